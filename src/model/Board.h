@@ -1,0 +1,173 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/CapturesGenerator.h"
+#include "generator/Generator.h"
+#include "generator/Move.h"
+#include "search/Evaluator.h"
+#include "search/Variation.h"
+#include "util/IValues.h"
+
+namespace varnek {
+
+class HashTable;
+
+// Slots of the non-pawn piece list: 16 for the men of the start position and 16
+// spare ones, so that a promotion always finds a slot. Walks visit all of them.
+inline constexpr int PIECES_LOCATOR_SIZE = 32;
+inline constexpr int PAWN_LOCATOR_SIZE = 8;
+using PiecesLocator = std::array<int, PIECES_LOCATOR_SIZE>;
+using PawnLocator = std::array<int, PAWN_LOCATOR_SIZE>;
+
+// The position and everything that changes with it. Owns its evaluator, generators
+// and key table, which point back at it, so a board is neither copied nor moved.
+class Board {
+public:
+    Board();
+    explicit Board(const Position& position);
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // Delegations.
+    int eval();
+    int genPseudoLegalMoves(MoveArray& moves);
+    int genPseudoLegalCaptures(MoveArray& moves);
+    std::vector<Move> genMovesFor(int piece, int square);
+
+    void doMove(const Move& m);
+    void undoMove(const Move& m);
+
+    // Attacks, check, castling, phase, dump.
+    bool isAttacked(int square, bool white) const;
+    int findSquarePieceAttacking(int target, int piece, bool white) const;
+    bool isInCheck(bool white) const;
+    std::string positionToString() const;
+
+    bool isPlayWhite() const { return playWhite; }
+    void setPlayWhite(bool white) { playWhite = white; }
+    int getMoveNumber() const { return moveNumber; }
+    void setMoveNumber(int n) { moveNumber = n; }
+    void setBlackKingSquare(int square) { kings[1] = square; }
+    bool isLongCastledBlack() const { return longCastledBlack; }
+    void setLongCastledBlack(bool b) { longCastledBlack = b; }
+    bool isLongCastledWhite() const { return longCastledWhite; }
+    void setLongCastledWhite(bool b) { longCastledWhite = b; }
+    bool isShortCastledBlack() const { return shortCastledBlack; }
+    void setShortCastledBlack(bool b) { shortCastledBlack = b; }
+    bool isShortCastledWhite() const { return shortCastledWhite; }
+    void setShortCastledWhite(bool b) { shortCastledWhite = b; }
+    bool isCastledBlack() const { return castledBlack; }
+    void setCastledBlack(bool b) { castledBlack = b; }
+    bool isCastledWhite() const { return castledWhite; }
+    void setCastledWhite(bool b) { castledWhite = b; }
+    bool isRightBlack() const;
+    bool isRightWhite() const;
+    int getBlackKingMoves() const { return blackKingMoves; }
+    void setBlackKingMoves(int n) { blackKingMoves = n; }
+    int getWhiteKingMoves() const { return whiteKingMoves; }
+    void setWhiteKingMoves(int n) { whiteKingMoves = n; }
+    bool isRightLongBlack() const;
+    bool isRightLongWhite() const;
+    bool isRightShortBlack() const;
+    bool isRightShortWhite() const;
+    bool isPossibleWhiteShortCastling() const;
+    bool isPossibleWhiteLongCastling() const;
+    bool isPossibleBlackShortCastling() const;
+    bool isPossibleBlackLongCastling() const;
+    int getBlackKingSquare() const { return kings[1]; }
+    int getWhiteKingSquare() const { return kings[0]; }
+    void setWhiteKingSquare(int square) { kings[0] = square; }
+    void setBlackLongRookMoved(bool b) { blackLongRookMoved = b; }
+    void setBlackShortRookMoved(bool b) { blackShortRookMoved = b; }
+    void setWhiteLongRookMoved(bool b) { whiteLongRookMoved = b; }
+    void setWhiteShortRookMoved(bool b) { whiteShortRookMoved = b; }
+    const Position& getBoard() const { return board; }
+    // Replaces the squares; the lists and king squares are not rebuilt.
+    void setBoard(const Position& squares) { board = squares; }
+    bool enemys(int a, int b) const { return (board[a] & 1) != (board[b] & 1); }
+    bool isWhite(int square) const { return (board[square] & 1) != 0; }
+    int phaseGame() const;
+    int pieceAt(int square) const { return board[square]; }
+    int getEnPassant() const { return enPassant; }
+    void setEnPassant(int square) { enPassant = square; }
+    const std::shared_ptr<Variation>& getHistory() const { return history; }
+    void setHistory(std::shared_ptr<Variation> line) { history = std::move(line); }
+    const PiecesLocator& getPiecesLocator() const { return piecesLocator; }
+    void setPiecesLocator(const PiecesLocator& list) { piecesLocator = list; }
+    const PawnLocator& getBPawnLocator() const { return bPawnLocator; }
+    const PawnLocator& getWPawnLocator() const { return wPawnLocator; }
+    bool isEndGame() const { return endGame; }
+    void setEndGame(bool b) { endGame = b; }
+    HashTable& getHashTable() { return *hashTable; }
+    const HashTable& getHashTable() const { return *hashTable; }
+
+    // Open to other classes: set by the game controller after each real move.
+    bool whiteShortRookMoved = false;
+    bool whiteLongRookMoved = false;
+    bool blackShortRookMoved = false;
+    bool blackLongRookMoved = false;
+
+private:
+    void setUp(const Position& position);
+    void scanBoard();
+
+    void movePiece(int from, int to, int piece);
+    void whitePawnMoved(const Move& m);
+    void blackPawnMoved(const Move& m);
+    void whiteKingMoved(const Move& m);
+    void blackKingMoved(const Move& m);
+    void undoMoveWhitePawn(const Move& m);
+    void undoMoveBlackPawn(const Move& m);
+    void undoMoveWhiteKing(const Move& m);
+    void undoMoveBlackKing(const Move& m);
+    void restoreTarget(const Move& m);
+
+    void locatorRemove(int square, int piece);
+    void locatorAdd(int square, int piece);
+    void locatorRemoveWPawn(int square);
+    void locatorRemoveBPawn(int square);
+    void locatorChange(int from, int to);
+    void locatorChangeBPawn(int from, int to);
+    void locatorChangeWPawn(int from, int to);
+    void locatorActualizeWPawn(const Move& m);
+    void locatorActualizeBPawn(const Move& m);
+    void locatorUndo(const Move& m);
+    void locatorUndoWKing(const Move& m);
+    void locatorUndoBKing(const Move& m);
+    void locatorUndoWPawn(const Move& m);
+    void locatorUndoBPawn(const Move& m);
+    void locatorAddWPawn(int square);
+    void locatorAddBPawn(int square);
+    void locatorActualize(const Move& m);
+    void locatorActualizeKing(const Move& m);
+
+    Position board{};
+    bool playWhite = true;
+    int moveNumber = 0;
+    std::array<int, 2> kings{};  // 0 the white king's square, 1 the black king's
+    int whiteKingMoves = 0;
+    int blackKingMoves = 0;
+    bool castledWhite = false;
+    bool castledBlack = false;
+    bool shortCastledWhite = false;
+    bool longCastledWhite = false;
+    bool shortCastledBlack = false;
+    bool longCastledBlack = false;
+    Evaluator evaluator;
+    PiecesLocator piecesLocator{};
+    PawnLocator wPawnLocator{};
+    PawnLocator bPawnLocator{};
+    int enPassant = 0;
+    std::shared_ptr<Variation> history;
+    Generator generator;
+    CapturesGenerator capturesGenerator;
+    std::unique_ptr<HashTable> hashTable;  // built after the scan: its key reads the squares
+    bool endGame = false;                   // the end-game latch
+};
+
+}  // namespace varnek
