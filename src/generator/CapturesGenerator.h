@@ -9,7 +9,7 @@ class Board;
 // Lists the captures and promotions of the side to move, for the quiescence search.
 class CapturesGenerator {
 public:
-    explicit CapturesGenerator(Board& board) : board(board) {}
+    explicit CapturesGenerator(Board& owner) : board(owner) {}
     int genCaptures(MoveArray& moves);
 
 private:

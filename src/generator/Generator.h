@@ -11,7 +11,7 @@ class Board;
 // Lists every pseudo-legal move of the side to move, in a fixed order.
 class Generator {
 public:
-    explicit Generator(Board& board) : board(board) {}
+    explicit Generator(Board& owner) : board(owner) {}
     int genMoves(MoveArray& moves);
     std::vector<Move> genMovesFor(int piece, int square);
 

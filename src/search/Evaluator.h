@@ -7,7 +7,7 @@ class Board;
 // Static evaluation of a board's position, from the side to move's point of view.
 class Evaluator {
 public:
-    explicit Evaluator(Board& board) : board(board) {}
+    explicit Evaluator(Board& owner) : board(owner) {}
     int normalEvaluation();
     int endEvaluation();
 
