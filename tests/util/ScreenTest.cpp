@@ -390,35 +390,39 @@ TEST(PgnToMoveTest, UnreadableTextsGiveNoMove) {
 }
 
 // Whatever the text, a move read names two squares of the board (the sanitizer build
-// also catches any read outside it).
+// also catches any read outside it). File letters and rank digits are drawn more often
+// than the rest, so that many texts read as moves.
 TEST(PgnToMoveTest, RandomTextsNeverLeaveTheBoard) {
     const auto middlegame =
         boardFromFen("r1bqk2r/pp1nbppp/2p1pn2/3p4/2PP4/2N1PN2/PPQ2PPP/R1B1KB1R");
     const Board start;
-    const std::string alphabet = "NBRQKabcdefghix0123456789=+-O#\xff";
+    const Board* boards[] = {&start, middlegame.get()};
+    const std::string alphabet =
+        "NBRQKxx=+-O#0i9\xff"
+        "abcdefghabcdefghabcdefgh"
+        "123456781234567812345678";
+    const auto onBoard = [](int square) {
+        return square >= 26 && square <= 117 && square % 12 >= 2 && square % 12 <= 9;
+    };
     std::mt19937 random(12345);
     std::string text;
+    int read = 0;
     testing::internal::CaptureStdout();
     for (int i = 0; i < 20000; ++i) {
         text.clear();
         const int length = static_cast<int>(random() % 7);
         for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
-        for (const Board* board : {&start, static_cast<const Board*>(middlegame.get())}) {
+        for (const Board* board : boards) {
             for (const bool white : {WHITE, BLACK}) {
                 const auto move = Screen::pgnToMove(text, white, *board);
                 if (!move) continue;
-                EXPECT_TRUE(Screen::getColumn(move->from()) >= 0 &&
-                            Screen::getColumn(move->from()) <= 7 && move->from() >= 26 &&
-                            move->from() <= 117)
-                    << text;
-                EXPECT_TRUE(Screen::getColumn(move->to()) >= 0 &&
-                            Screen::getColumn(move->to()) <= 7 && move->to() >= 26 &&
-                            move->to() <= 117)
-                    << text;
+                ++read;
+                EXPECT_TRUE(onBoard(move->from()) && onBoard(move->to())) << text;
             }
         }
     }
     testing::internal::GetCapturedStdout();
+    EXPECT_GT(read, 1000);
 }
 
 }  // namespace
