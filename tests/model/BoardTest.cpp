@@ -8,6 +8,7 @@
 #include "Fen.h"
 #include "model/Board.h"
 #include "model/HashTable.h"
+#include "search/Evaluator.h"
 #include "util/IValues.h"
 
 namespace varnek {
@@ -542,6 +543,22 @@ TEST(PhaseTest, SumWalksEverySlotOfThePieceList) {
     list[31] = 0;
     board->setPiecesLocator(list);
     EXPECT_EQ(board->phaseGame(), PHASE_ENDGAME);
+}
+
+// Evaluation by phase
+
+TEST(EvalTest, EndgameEvaluationExactlyInTheEndgamePhase) {
+    auto board = boardFromFen("4k3/8/8/8/8/8/4P3/R3K3 w - -");
+    Evaluator evaluator(*board);
+    const int normal = evaluator.normalEvaluation();
+    const int end = evaluator.endEvaluation();
+    ASSERT_NE(normal, end);            // the position tells the two apart
+    EXPECT_EQ(board->eval(), normal);  // opening by ply count
+    board->setMoveNumber(24);
+    EXPECT_EQ(board->eval(), end);  // little material
+    board->setMoveNumber(0);
+    board->setEndGame(true);
+    EXPECT_EQ(board->eval(), end);  // the latch
 }
 
 // Dump
