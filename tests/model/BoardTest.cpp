@@ -102,12 +102,17 @@ TEST(BoardSetUpTest, RefusesPositionsBeyondTheLimits) {
 
 TEST(BoardSetUpTest, TakesAsManyPiecesAsTheListHolds) {
     Position position = INIT_POSICION;
-    for (int s = 50; s <= 69; ++s) {  // ranks 6 and 5: 16 more queens, 32 pieces in all
-        if (position[s] != OUT) position[s] = s < 60 ? WQUEEN : BQUEEN;
+    for (int s = 38; s <= 105; ++s) {  // the pawns become queens: 32 pieces, no pawn
+        if (position[s] == BPAWN) position[s] = BQUEEN;
+        if (position[s] == WPAWN) position[s] = WQUEEN;
     }
     Board board(position);
     EXPECT_EQ(board.getPiecesLocator()[31], 117);
     EXPECT_EQ(findInconsistency(board), "");
+
+    // One pawn more could promote into a full list: refused.
+    position[62] = WPAWN;
+    EXPECT_THROW(Board{position}, std::invalid_argument);
 }
 
 TEST(BoardSetUpTest, SettersOfSquaresAndListRefuseWhatWalksCannotStopOn) {
