@@ -60,7 +60,7 @@ public:
     // -INFINITY, INFINITY. Returns 0 when stopped by the clock, 99998 when a root move
     // mates at once, otherwise alpha as raised. Its effects are what matters:
     // getFinalResult, isForced, the lines handed to the game and the board, the
-    // thinking lines. A depth beyond MAX_SEARCH_DEPTH is searched at MAX_SEARCH_DEPTH.
+    // thinking lines. A depth outside 0..MAX_SEARCH_DEPTH is searched at the nearer end.
     int alphaBetaRoot(int depth, int alpha, int beta);
 
     int getNodes() const { return nodes; }
