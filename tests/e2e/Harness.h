@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,19 +46,22 @@ inline Position fromPlacement(std::string_view placement) {
     return p;
 }
 
-// A fresh directory that is the working directory while the object lives.
+// A fresh directory, removed with the object; while it lives it is the working
+// directory too, unless told otherwise.
 class ScratchDir {
 public:
-    ScratchDir() {
+    explicit ScratchDir(bool enter = true) {
         std::string pattern = (std::filesystem::temp_directory_path() / "varnek-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
         dir = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        if (enter) {
+            previous = std::filesystem::current_path();
+            std::filesystem::current_path(dir);
+        }
     }
     ~ScratchDir() {
         std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
+        if (!previous.empty()) std::filesystem::current_path(previous, ignored);
         std::filesystem::remove_all(dir, ignored);
     }
     ScratchDir(const ScratchDir&) = delete;
