@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "controller/Book.h"
 #include "controller/XTimer.h"
@@ -19,8 +20,6 @@
 namespace varnek {
 
 namespace {
-
-void writeLine(const std::string& text) { std::cout << text << '\n' << std::flush; }
 
 std::int64_t nowMillis() {
     using namespace std::chrono;
@@ -108,10 +107,10 @@ void Game::perft(int depth) {
     node->perft(depth);
     const std::int64_t elapsed = nowMillis() - begin;
     const std::int64_t count = node->getNodes();
-    writeLine("Perft at " + std::to_string(depth) + " Nodes = " + std::to_string(count) + " in " +
+    Screen::printLine("Perft at " + std::to_string(depth) + " Nodes = " + std::to_string(count) + " in " +
               std::to_string(elapsed) + " ms.");
     // A count done within the clock's resolution is rated over one millisecond.
-    writeLine("nodes per sec = " + std::to_string(count * 1000 / std::max<std::int64_t>(elapsed, 1)));
+    Screen::printLine("nodes per sec = " + std::to_string(count * 1000 / std::max<std::int64_t>(elapsed, 1)));
 }
 
 void Game::doMove() {
@@ -240,7 +239,7 @@ std::optional<Move> Game::calculateMove(std::int64_t limit) {
         if (history->getValue() > MATE_SEEN) {
             const auto& boardLine = board->getHistory();
             const int score = boardLine ? boardLine->getValue() : history->getValue();
-            writeLine("Varnek info: mate in " + std::to_string(INFINITY - score));
+            Screen::printLine("Varnek info: mate in " + std::to_string(INFINITY - score));
             break;
         }
     }
@@ -269,7 +268,7 @@ std::optional<Move> Game::firstLegalMove(Predicate wanted) {
 void Game::actualizeRealGameStoredPositions(const Move& move) {
     HashTable& keys = board->getHashTable();
     if (move.isCapture() || Pieces::isPawn(move.getPieceMoved())) {
-        keys.setRealGameStoredPositions(RealGamePositions{});
+        keys.setRealGameStoredPositions(std::vector<std::int64_t>(HASH_REAL_GAME_SIZE, 0));
         keys.setRealGameIndex(0);
     }
     keys.storeRealGamePosition();

@@ -15,8 +15,6 @@ namespace varnek {
 
 namespace {
 
-void writeLine(const std::string& text) { std::cout << text << '\n' << std::flush; }
-
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::vector<std::string> splitWords(const std::string& line) {
@@ -66,7 +64,7 @@ std::optional<std::int64_t> parseBaseTime(const std::string& text) {
 }  // namespace
 
 XboardProtocol::XboardProtocol(Game& g, std::istream& stream) : BaseProtocol(g, stream) {
-    writeLine("feature myname=\"Varnek0.649\" done=1");
+    Screen::printLine("feature myname=\"Varnek0.649\" done=1");
 }
 
 std::string XboardProtocol::resultText(int result) {
@@ -81,10 +79,10 @@ std::string XboardProtocol::resultText(int result) {
 
 void XboardProtocol::sendResult(int result) {
     const std::string text = resultText(result);
-    if (!text.empty()) writeLine(text);
+    if (!text.empty()) Screen::printLine(text);
 }
 
-void XboardProtocol::sendMove(const Move& m) { writeLine("move " + Screen::moveLineText(m, *board)); }
+void XboardProtocol::sendMove(const Move& m) { Screen::printLine("move " + Screen::moveLineText(m, *board)); }
 
 void XboardProtocol::applyLevel(const std::string& moves, const std::string& base) {
     const auto count = parseInt(moves);
@@ -119,7 +117,7 @@ void XboardProtocol::processNextCommand() {
         } else if (word == "go") {
             go();
         } else if (word == "print") {
-            writeLine(board->positionToString());
+            Screen::printLine(board->positionToString());
         } else if (word == "move") {
             if (move_) move(*move_);
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 
 #include "../e2e/Harness.h"
@@ -57,7 +58,7 @@ TEST(AllocateTimeTest, AControlRepeatsEveryMovesPerControl) {
         {40, 300000, 0, 0, 7500},
         {40, 300000, 290000, 39, 10000},  // the last move of the first period
         {40, 300000, 300000, 40, 7500},   // a new period: the base time again, 40 moves
-        {40, 300000, 310000, 45, 8000},   // (600000 - 310000) / 35
+        {40, 300000, 320000, 45, 8000},   // (600000 - 320000) / 35
         {40, 300000, 600000, 80, 7500},   // third period
         {1, 5000, 12000, 3, 8000},        // one move per control: (4 * 5000 - 12000) / 1
         {-5, 180000, 0, 0, 4500},         // a count below 1 is no count: the table
@@ -126,6 +127,15 @@ TEST(GameBookkeepingTest, RookFlagsFollowRooksLeavingTheirCorners) {
 }
 
 // ---------------------------------------------------------------- the engine's turn
+
+// The depth of every thinking line, in order.
+std::vector<int> thinkingDepths(const std::vector<std::string>& lines) {
+    std::vector<int> depths;
+    for (const auto& line : lines) {
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) depths.push_back(std::stoi(line));
+    }
+    return depths;
+}
 
 class EngineTurnTest : public testing::Test {
 protected:
@@ -205,9 +215,9 @@ TEST_F(EngineTurnTest, AForcedMoveIsPlayedAfterTheFirstIteration) {
     const auto run = runScript(game, "go\n");  // the default time control: seconds to spare
     const auto moves = linesStartingWith(run.out, "move ");
     ASSERT_EQ(moves.size(), 1u);
-    for (const auto& line : run.out) {
-        if (std::isdigit(static_cast<unsigned char>(line[0]))) EXPECT_TRUE(line.starts_with("1 ")) << line;
-    }
+    const auto depths = thinkingDepths(run.out);
+    EXPECT_FALSE(depths.empty());
+    EXPECT_TRUE(std::all_of(depths.begin(), depths.end(), [](int d) { return d == 1; }));
 }
 
 TEST_F(EngineTurnTest, TheFirstIterationRunsEvenWithNoTimeLeft) {
@@ -215,14 +225,15 @@ TEST_F(EngineTurnTest, TheFirstIterationRunsEvenWithNoTimeLeft) {
     const auto run = runScript(game, "level 0 0 0\ne2e4\nd2d4\n");
     const auto moves = linesStartingWith(run.out, "move ");
     ASSERT_EQ(moves.size(), 2u);
-    for (const auto& line : run.out) {
-        if (std::isdigit(static_cast<unsigned char>(line[0]))) EXPECT_TRUE(line.starts_with("1 ")) << line;
-    }
+    const auto depths = thinkingDepths(run.out);
+    EXPECT_FALSE(depths.empty());
+    EXPECT_TRUE(std::all_of(depths.begin(), depths.end(), [](int d) { return d == 1; }));
     EXPECT_EQ(game.getBoard().getMoveNumber(), 4);
 }
 
 TEST_F(EngineTurnTest, TheEndGameIsLatchedOnTheBoard) {
     Game game(fromPlacement("4k3/8/8/8/8/8/4P3/4K3"), true);
+    game.getBoard().setMoveNumber(30);  // past the opening's 24 plies
     runScript(game, std::string(fast) + "go\n");
     EXPECT_TRUE(game.getBoard().isEndGame());
 }
