@@ -12,6 +12,7 @@
 #include "model/Board.h"
 #include "model/HashTable.h"
 #include "util/IValues.h"
+#include "util/Screen.h"
 
 namespace varnek {
 namespace {
@@ -229,6 +230,31 @@ TEST_F(EngineTurnTest, TheFirstIterationRunsEvenWithNoTimeLeft) {
     EXPECT_FALSE(depths.empty());
     EXPECT_TRUE(std::all_of(depths.begin(), depths.end(), [](int d) { return d == 1; }));
     EXPECT_EQ(game.getBoard().getMoveNumber(), 4);
+}
+
+TEST_F(EngineTurnTest, WhenNoRootMoveIsAcceptedTheFirstLegalMoveIsPlayed) {
+    // White is in check and every legal move lets Black mate by a capture: the first
+    // iteration scores each -99999 and accepts none, and no time is left for more.
+    Game game(fromPlacement("8/8/1b6/N7/7n/Q1q5/2kq4/K7"), true);
+    MoveArray moves;
+    Board& board = game.getBoard();
+    const int count = board.genPseudoLegalMoves(moves);
+    std::optional<Move> firstLegal;
+    for (int i = 0; i < count && !firstLegal; ++i) {
+        board.doMove(moves[i]);
+        if (!board.isInCheck(WHITE)) firstLegal = moves[i];
+        board.undoMove(moves[i]);
+    }
+    ASSERT_TRUE(firstLegal);
+    const std::string expected = "move " + Screen::moveLineText(*firstLegal, board);
+
+    const auto run = runScript(game, "level 0 0 0\ngo\n");
+    EXPECT_TRUE(thinkingDepths(run.out).empty());  // nothing was accepted
+    const auto played = linesStartingWith(run.out, "move ");
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0], expected);
+    ASSERT_TRUE(game.getLastMove());
+    EXPECT_EQ(*game.getLastMove(), *firstLegal);
 }
 
 TEST_F(EngineTurnTest, TheEndGameIsLatchedOnTheBoard) {
