@@ -59,6 +59,49 @@ std::vector<Move> legalMoves(Board& board) {
     return legal;
 }
 
+// The next line of an engine; a missing one fails the test.
+std::string line(EngineProcess& engine) {
+    auto next = engine.readLine();
+    if (!next) {
+        ADD_FAILURE() << "the engine wrote no line in time";
+        throw std::runtime_error("no line");
+    }
+    return *next;
+}
+
+// Sends "print" and returns every line written before its dump, which is read too;
+// so it says exactly what the commands before it wrote.
+std::vector<std::string> sync(EngineProcess& engine, std::vector<std::string>* dump = nullptr) {
+    engine.send("print");
+    std::vector<std::string> before;
+    for (;;) {
+        std::string next = line(engine);
+        if (next == DUMP_HEADER) break;
+        before.push_back(next);
+    }
+    std::vector<std::string> rows;
+    for (int i = 0; i < 12; ++i) rows.push_back(line(engine));
+    if (dump) *dump = rows;
+    return before;
+}
+
+// Reads one turn of the engine up to its move line, or up to its result line when
+// it has no move; every other line of the turn is a thinking or mate line.
+std::string turnEnd(EngineProcess& engine) {
+    for (;;) {
+        std::string next = line(engine);
+        if (next.starts_with("move ") || isResultLine(next)) return next;
+        EXPECT_TRUE(isThinkingLine(next) || next.starts_with("Varnek info: mate in ")) << next;
+    }
+}
+
+// The start-up output: the five banner lines, the feature line, the book's line.
+std::vector<std::string> startUp(EngineProcess& engine) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 7; ++i) lines.push_back(line(engine));
+    return lines;
+}
+
 class EngineTest : public testing::Test {
 protected:
     // Starts the engine in the scratch folder, with the given book text as open.txt.
@@ -67,42 +110,15 @@ protected:
         engine = std::make_unique<EngineProcess>(VARNEK_ENGINE_PATH, dir.path());
     }
 
-    std::string line() {
-        auto next = engine->readLine();
-        if (!next) {
-            ADD_FAILURE() << "the engine wrote no line in time";
-            throw std::runtime_error("no line");
-        }
-        return *next;
-    }
-
-    // The start-up output: the five banner lines, the feature line, the book's line.
-    std::vector<std::string> startUp() {
-        std::vector<std::string> lines;
-        for (int i = 0; i < 7; ++i) lines.push_back(line());
-        return lines;
-    }
-
-    // Sends "print" and returns every line written before its dump, which is read too;
-    // so it says exactly what the commands before it wrote.
-    std::vector<std::string> sync(std::vector<std::string>* dump = nullptr) {
-        engine->send("print");
-        std::vector<std::string> before;
-        for (;;) {
-            std::string next = line();
-            if (next == DUMP_HEADER) break;
-            before.push_back(next);
-        }
-        std::vector<std::string> rows;
-        for (int i = 0; i < 12; ++i) rows.push_back(line());
-        if (dump) *dump = rows;
-        return before;
-    }
+    std::string line() { return varnek::line(*engine); }
+    std::vector<std::string> startUp() { return varnek::startUp(*engine); }
+    std::vector<std::string> sync() { return varnek::sync(*engine); }
+    std::string turnEnd() { return varnek::turnEnd(*engine); }
 
     // The square codes of the "print" dump, by square index.
     std::vector<int> squares() {
         std::vector<std::string> rows;
-        EXPECT_TRUE(sync(&rows).empty());
+        EXPECT_TRUE(varnek::sync(*engine, &rows).empty());
         std::vector<int> codes;
         for (const auto& row : rows) {
             std::istringstream in(row);
@@ -113,16 +129,6 @@ protected:
         EXPECT_EQ(codes.size(), 144u);
         codes.resize(144);
         return codes;
-    }
-
-    // Reads one turn of the engine up to its move line, or up to its result line when
-    // it has no move; every other line of the turn is a thinking or mate line.
-    std::string turnEnd() {
-        for (;;) {
-            std::string next = line();
-            if (next.starts_with("move ") || isResultLine(next)) return next;
-            EXPECT_TRUE(isThinkingLine(next) || next.starts_with("Varnek info: mate in ")) << next;
-        }
     }
 
     ScratchDir dir{false};
@@ -304,7 +310,51 @@ TEST_F(EngineTest, MatedEngineSendsTheResultLineAndNoMove) {
     EXPECT_EQ(squares()[sq("h4")], BQUEEN);
 }
 
-// Whole games against random legal moves, to mate, stalemate or 150 moves.
+// The move the engine's move line names in the copy's position, or none.
+std::optional<Move> namedMove(Game& copy, const std::string& moveLine) {
+    Board& board = copy.getBoard();
+    for (const Move& m : legalMoves(board)) {
+        if ("move " + Screen::moveLineText(m, board) == moveLine) return m;
+    }
+    return std::nullopt;
+}
+
+std::string coordinates(const Move& m) {
+    return squareName(m.from()) + squareName(m.to()) + (m.getFlag() == FLAG_PROMOTION ? "q" : "");
+}
+
+// One engine turn checked against the test's copy of the game, which the move is
+// played on. False when the game is over.
+bool engineTurn(EngineProcess& engine, Game& copy) {
+    const std::string end = turnEnd(engine);
+    if (legalMoves(copy.getBoard()).empty()) {
+        // Mated or stalemated: the result line and no move.
+        EXPECT_TRUE(isResultLine(end)) << end;
+        EXPECT_TRUE(sync(engine).empty());
+        return false;
+    }
+    const auto played = namedMove(copy, end);
+    if (!played) {
+        ADD_FAILURE() << end << " is no legal move";
+        return false;
+    }
+    copy.doMove(*played);
+    const auto after = sync(engine);
+    if (legalMoves(copy.getBoard()).empty()) {
+        // The engine mated or stalemated; asked to go on, it only says so.
+        EXPECT_LE(after.size(), 1u);
+        engine.send("go");
+        EXPECT_TRUE(isResultLine(line(engine)));
+        EXPECT_TRUE(sync(engine).empty());
+        return false;
+    }
+    EXPECT_TRUE(after.empty()) << after.front();
+    return true;
+}
+
+constexpr int MOVE_CAP = 150;  // moves of each side
+
+// Whole games against random legal moves, to mate, stalemate or the cap.
 TEST_F(EngineTest, WholeGamesAgainstRandomMoves) {
     struct GameSetup {
         bool engineWhite;
@@ -317,46 +367,47 @@ TEST_F(EngineTest, WholeGamesAgainstRandomMoves) {
         engine->send("level 0 0:02 0");
         Game copy;  // the test's own copy of the game, with the controller's bookkeeping
         std::mt19937 random(setup.seed);
-        bool engineToMove = setup.engineWhite;
         if (setup.engineWhite) engine->send("go");
-        for (int ply = 0; ply < 300; ++ply) {
-            Board& board = copy.getBoard();
-            const auto moves = legalMoves(board);
+        bool engineToMove = setup.engineWhite;
+        for (int ply = 0; ply < 2 * MOVE_CAP; ++ply, engineToMove = !engineToMove) {
             if (engineToMove) {
-                const std::string end = turnEnd();
-                if (moves.empty()) {
-                    EXPECT_TRUE(isResultLine(end)) << end;
-                    EXPECT_TRUE(sync().empty());
-                    break;
-                }
-                ASSERT_TRUE(end.starts_with("move ")) << end;
-                const auto played = std::find_if(moves.begin(), moves.end(), [&](const Move& m) {
-                    return Screen::moveLineText(m, board) == end.substr(5);
-                });
-                ASSERT_NE(played, moves.end()) << end << " is no legal move";
-                copy.doMove(*played);
-                const auto after = sync();
-                if (legalMoves(copy.getBoard()).empty()) {
-                    // The engine mated or stalemated: asked to move on, it only says so.
-                    EXPECT_LE(after.size(), 1u);
-                    engine->send("go");
-                    EXPECT_TRUE(isResultLine(line()));
-                    EXPECT_TRUE(sync().empty());
-                    break;
-                }
-                EXPECT_TRUE(after.empty()) << after.front();
-            } else {
-                std::uniform_int_distribution<std::size_t> pick(0, moves.size() - 1);
-                const Move m = moves[pick(random)];
-                std::string word = squareName(m.from()) + squareName(m.to());
-                if (m.getFlag() == FLAG_PROMOTION) word += "q";
-                engine->send(word);
-                copy.doMove(m);
+                if (!engineTurn(*engine, copy)) break;
+                continue;
             }
-            engineToMove = !engineToMove;
+            const auto moves = legalMoves(copy.getBoard());
+            const Move m = moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
+            engine->send(coordinates(m));
+            copy.doMove(m);
         }
         engine->send("quit");
         EXPECT_EQ(engine->waitExit(), std::optional<int>(0));
+    }
+}
+
+// The engine against itself: long games, the repetition list well past its 51 keys,
+// and an engine that can be mated in its turn.
+TEST_F(EngineTest, AWholeGameAgainstItself) {
+    ScratchDir otherDir(false);
+    EngineProcess white(VARNEK_ENGINE_PATH, dir.path());
+    EngineProcess black(VARNEK_ENGINE_PATH, otherDir.path());
+    for (EngineProcess* side : {&white, &black}) {
+        varnek::startUp(*side);
+        side->send("level 0 0:01 0");
+    }
+    Game copy;
+    white.send("go");
+    EngineProcess* toMove = &white;
+    for (int ply = 0; ply < 2 * MOVE_CAP; ++ply) {
+        const int before = copy.getBoard().getMoveNumber();
+        if (!engineTurn(*toMove, copy)) break;
+        ASSERT_EQ(copy.getBoard().getMoveNumber(), before + 1);
+        const Move m = *copy.getLastMove();
+        toMove = toMove == &white ? &black : &white;
+        toMove->send(coordinates(m));
+    }
+    for (EngineProcess* side : {&white, &black}) {
+        side->send("quit");
+        EXPECT_EQ(side->waitExit(), std::optional<int>(0));
     }
 }
 
