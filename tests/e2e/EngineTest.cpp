@@ -5,18 +5,18 @@
 
 #include <algorithm>
 #include <csignal>
-#include <sstream>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "controller/Game.h"
 #include "EngineProcess.h"
 #include "Harness.h"
+#include "controller/Game.h"
 #include "model/Board.h"
 #include "util/IValues.h"
 #include "util/Screen.h"
@@ -31,7 +31,8 @@ constexpr const char* DUMP_HEADER = "public static final int[] DEBUG_POSITION = 
 constexpr const char* FAST = "level 0 0:01 0";
 
 bool isResultLine(const std::string& line) {
-    return line == "1-0 {White mates}" || line == "0-1 {Black mates}" || line == "1/2-1/2 {Stalemate}";
+    return line == "1-0 {White mates}" || line == "0-1 {Black mates}" ||
+           line == "1/2-1/2 {Stalemate}";
 }
 
 bool isThinkingLine(const std::string& line) {
@@ -40,7 +41,8 @@ bool isThinkingLine(const std::string& line) {
 }
 
 std::string squareName(int square) {
-    return std::string(1, static_cast<char>('a' + square % 12 - 2)) + static_cast<char>('0' + 10 - square / 12);
+    return std::string(1, static_cast<char>('a' + square % 12 - 2)) +
+           static_cast<char>('0' + 10 - square / 12);
 }
 
 // The legal moves of the side to move, in generation order.
@@ -103,7 +105,7 @@ std::vector<std::string> startUp(EngineProcess& engine) {
 }
 
 class EngineTest : public testing::Test {
-protected:
+  protected:
     // Starts the engine in the scratch folder, with the given book text as open.txt.
     void startEngine(std::optional<std::string> book = std::nullopt) {
         if (book) dir.write("open.txt", *book);
@@ -123,7 +125,8 @@ protected:
         for (const auto& row : rows) {
             std::istringstream in(row);
             for (std::string value; std::getline(in, value, ',');) {
-                if (value.find_first_of("0123456789") != std::string::npos) codes.push_back(std::stoi(value));
+                if (value.find_first_of("0123456789") != std::string::npos)
+                    codes.push_back(std::stoi(value));
             }
         }
         EXPECT_EQ(codes.size(), 144u);
@@ -137,8 +140,10 @@ protected:
 
 TEST_F(EngineTest, StartUpLinesWithAndWithoutABook) {
     for (const bool withBook : {false, true}) {
-        if (withBook) startEngine("1. e4 e5 *\n");
-        else startEngine();
+        if (withBook)
+            startEngine("1. e4 e5 *\n");
+        else
+            startEngine();
         const std::vector<std::string> expected = {
             "     Varnek 0.649",
             "     This is an experimental beta version of a chess program",
@@ -160,8 +165,9 @@ TEST_F(EngineTest, RepliesToE2E4WithALegalMoveAndPlaysWhiteOnGo) {
     engine->send("e2e4");
     Game copy;
     const auto opening = legalMoves(copy.getBoard());
-    copy.doMove(*std::find_if(opening.begin(), opening.end(),
-                              [](const Move& m) { return m.from() == sq("e2") && m.to() == sq("e4"); }));
+    copy.doMove(*std::find_if(opening.begin(), opening.end(), [](const Move& m) {
+        return m.from() == sq("e2") && m.to() == sq("e4");
+    }));
     const std::string reply = turnEnd();
     ASSERT_TRUE(reply.starts_with("move ")) << reply;
     bool found = false;
@@ -188,9 +194,10 @@ TEST_F(EngineTest, RepliesToE2E4WithALegalMoveAndPlaysWhiteOnGo) {
 TEST_F(EngineTest, LinesThatAreNoCommandAndNoLegalMoveGetNoOutput) {
     startEngine();
     startUp();
-    const char* ignored[] = {"e7e5", "e2e5", "e9e4", "NEW", "Quit", "usermove e2e4", "move", "o-o",
-                             "",     "   ",  "\t",   "level 40", "level x 5 0", "level 40 5:xx 0",
-                             "xboard", "protover 2", "force"};
+    const char* ignored[] = {
+        "e7e5",   "e2e5",       "e9e4", "NEW", "Quit",     "usermove e2e4", "move",
+        "o-o",    "",           "   ",  "\t",  "level 40", "level x 5 0",   "level 40 5:xx 0",
+        "xboard", "protover 2", "force"};
     for (const char* text : ignored) {
         engine->send(text);
         EXPECT_TRUE(sync().empty()) << "after '" << text << "'";
@@ -375,7 +382,8 @@ TEST_F(EngineTest, WholeGamesAgainstRandomMoves) {
                 continue;
             }
             const auto moves = legalMoves(copy.getBoard());
-            const Move m = moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
+            const Move m =
+                moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
             engine->send(coordinates(m));
             copy.doMove(m);
         }
