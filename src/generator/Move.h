@@ -40,12 +40,19 @@ private:
     int flag_ = 0;
 };
 
-// Capacity of every move array a generator fills. Upper bound on what one side can
-// have: at most 16 men per side, and at most 9 queens (the original one and 8
-// promoted pawns). 9 queens x 27 + 2 rooks x 14 + 2 bishops x 13 + 2 knights x 8
-// + king 8 + 2 castlings = 323, and no mix with pawns (at most 4 moves each) gives
-// more. (Refined by the generator's own proof.)
-inline constexpr int MOVE_ARRAY_CAPACITY = 324;
+// Capacity of every move array a generator fills: a bound on the pseudo-legal moves
+// of one side in any position that play can reach, so no move is ever dropped.
+// Play never gives a side more than its 16 men: the king, at most two rooks, two
+// bishops and two knights, and queens and pawns that number nine at most together,
+// since making a promotion always turns the pawn into a queen (and the piece list has
+// room for every such queen, so all nine are generated). On an otherwise empty board
+// a queen has 27 moves, a rook 14, a bishop 13, a knight 8, a king 8 steps and 2
+// castlings, a pawn 4 (push, double step, two captures; an en-passant capture lands
+// on an empty diagonal square and so only takes the place of a capture). A queen
+// outnumbers a pawn, so nine queens and no pawn give the most:
+// 9 x 27 + 2 x 14 + 2 x 13 + 2 x 8 + 8 + 2 = 323. Pieces block one another, so real
+// positions stay far below it (the richest known has 218 legal moves).
+inline constexpr int MOVE_ARRAY_CAPACITY = 323;
 using MoveArray = std::array<Move, MOVE_ARRAY_CAPACITY>;
 
 }  // namespace varnek

@@ -25,8 +25,13 @@ using PawnLocator = std::array<int, PAWN_LOCATOR_SIZE>;
 
 // The position and everything that changes with it. Owns its evaluator, generators
 // and key table, which point back at it, so a board is neither copied nor moved.
+//
+// Set-up takes any 144-square array but refuses, with std::invalid_argument, one that
+// the board cannot hold safely: a code outside OUT..EMPTY, OUT anywhere but on exactly
+// the border squares, not exactly one king of each colour, more than 8 pawns of a
+// colour, or more non-pawn pieces than the piece list has slots.
 class Board {
-public:
+  public:
     Board();
     explicit Board(const Position& position);
     ~Board();
@@ -39,7 +44,10 @@ public:
     int genPseudoLegalCaptures(MoveArray& moves);
     std::vector<Move> genMovesFor(int piece, int square);
 
+    // Plays a pseudo-legal move of the side to move; nothing is checked.
     void doMove(const Move& m);
+    // Takes back the move played last. The en-passant square is left as the make set
+    // it: the caller restores the value it read before doMove.
     void undoMove(const Move& m);
 
     // Attacks, check, castling, phase, dump.
@@ -87,24 +95,28 @@ public:
     void setWhiteLongRookMoved(bool b) { whiteLongRookMoved = b; }
     void setWhiteShortRookMoved(bool b) { whiteShortRookMoved = b; }
     const Position& getBoard() const { return board; }
-    // Replaces the squares; the lists and king squares are not rebuilt.
-    void setBoard(const Position& squares) { board = squares; }
+    // Replaces the squares; the lists and king squares are not rebuilt. Throws
+    // std::invalid_argument for a code outside OUT..EMPTY or a border square not OUT.
+    void setBoard(const Position& squares);
     bool enemys(int a, int b) const { return (board[a] & 1) != (board[b] & 1); }
     bool isWhite(int square) const { return (board[square] & 1) != 0; }
     int phaseGame() const;
+    // The square must lie in 0 to 143.
     int pieceAt(int square) const { return board[square]; }
     int getEnPassant() const { return enPassant; }
     void setEnPassant(int square) { enPassant = square; }
     const std::shared_ptr<Variation>& getHistory() const { return history; }
     void setHistory(std::shared_ptr<Variation> line) { history = std::move(line); }
     const PiecesLocator& getPiecesLocator() const { return piecesLocator; }
-    void setPiecesLocator(const PiecesLocator& list) { piecesLocator = list; }
+    // Throws std::invalid_argument for an entry that is neither 0 nor a square.
+    void setPiecesLocator(const PiecesLocator& list);
     const PawnLocator& getBPawnLocator() const { return bPawnLocator; }
     const PawnLocator& getWPawnLocator() const { return wPawnLocator; }
     bool isEndGame() const { return endGame; }
     void setEndGame(bool b) { endGame = b; }
     HashTable& getHashTable() { return *hashTable; }
     const HashTable& getHashTable() const { return *hashTable; }
+    void setHashTable(std::unique_ptr<HashTable> table);
 
     // Open to other classes: set by the game controller after each real move.
     bool whiteShortRookMoved = false;
@@ -112,7 +124,7 @@ public:
     bool blackShortRookMoved = false;
     bool blackLongRookMoved = false;
 
-private:
+  private:
     void setUp(const Position& position);
     void scanBoard();
 
@@ -167,7 +179,7 @@ private:
     Generator generator;
     CapturesGenerator capturesGenerator;
     std::unique_ptr<HashTable> hashTable;  // built after the scan: its key reads the squares
-    bool endGame = false;                   // the end-game latch
+    bool endGame = false;                  // the end-game latch
 };
 
 }  // namespace varnek

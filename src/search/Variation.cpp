@@ -1,5 +1,6 @@
 #include "search/Variation.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "util/Screen.h"
@@ -26,6 +27,12 @@ std::optional<Move> Variation::winMove(int k) const {
 void Variation::setIndex(int n) {
     if (n < 0 || n > VARIATION_CAPACITY) throw std::out_of_range("Variation: index out of range");
     index = n;
+}
+
+void Variation::setMoves(std::span<const Move> list) {
+    if (list.size() > moves.size()) throw std::length_error("Variation: line capacity exceeded");
+    const auto end = std::copy(list.begin(), list.end(), moves.begin());
+    std::fill(end, moves.end(), Move{});
 }
 
 std::string Variation::variationToString() const {
