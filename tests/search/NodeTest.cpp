@@ -57,6 +57,7 @@ struct OrderingCase {
     std::vector<Move> before;
     int start;
     std::vector<Move> after;
+    friend void PrintTo(const OrderingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BestMoveTest : public ::testing::TestWithParam<OrderingCase> {};
@@ -184,6 +185,7 @@ struct NoMoveCase {
     const char* name;
     const char* fen;
     int result;
+    friend void PrintTo(const NoMoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoLegalMoveTest : public NodeSearchTest, public ::testing::WithParamInterface<NoMoveCase> {};
@@ -341,7 +343,7 @@ TEST_F(NodeSearchTest, QuiescenceFollowsChecksOnlyBelowThePlyLimit) {
 }
 
 TEST_F(NodeSearchTest, SearchesAreReproducible) {
-    const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
     Node& first = setUp(fen);
     const int score = search(first, 3);
     const int nodes = first.getNodes();
@@ -373,6 +375,7 @@ struct PerftCase {
     const char* fen;
     int depth;
     int count;
+    friend void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PerftTest : public NodeSearchTest, public ::testing::WithParamInterface<PerftCase> {};
