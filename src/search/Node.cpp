@@ -213,7 +213,7 @@ int Node::quies(int alpha, int beta, int depth, int ply) {
     const int e = board->eval();
     nodes = nextCount(nodes);
     if (e >= beta) return e;
-    // Unreachable for any position a board can hold (see MAX_PLY); keeps the buffers safe.
+    // Unreachable from any position of play (see MAX_PLY); keeps the buffers safe.
     if (ply + 1 >= MAX_PLY) return e;
 
     MoveArray& moves = plyMoves[ply];

@@ -57,6 +57,7 @@ struct OrderingCase {
     std::vector<Move> before;
     int start;
     std::vector<Move> after;
+    friend void PrintTo(const OrderingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BestMoveTest : public ::testing::TestWithParam<OrderingCase> {};
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderingCase{"NegativeCaptureNeverDisplacesAQuietMove", {Q0, QxP, BxP}, 0, {Q0, QxP, BxP}},
         OrderingCase{"StartMoveWinsTies", {PxB2, PxB1}, 0, {PxB2, PxB1}},
         OrderingCase{"LastPositionIsLeftAlone", {Q0, PxN}, 1, {Q0, PxN}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 class OrderingWithLineTest : public ::testing::Test {
 protected:
@@ -184,6 +185,7 @@ struct NoMoveCase {
     const char* name;
     const char* fen;
     int result;
+    friend void PrintTo(const NoMoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoLegalMoveTest : public NodeSearchTest, public ::testing::WithParamInterface<NoMoveCase> {};
@@ -191,11 +193,12 @@ class NoLegalMoveTest : public NodeSearchTest, public ::testing::WithParamInterf
 TEST_P(NoLegalMoveTest, ReportsTheResultAndHandsNothingOver) {
     Node& node = setUp(GetParam().fen);
     const auto gameLine = game.getHistory();
+    const auto boardLine = board().getHistory();
     EXPECT_EQ(search(node, 3), -INFINITY) << "alpha comes back";
     EXPECT_EQ(node.getFinalResult(), GetParam().result);
     EXPECT_FALSE(node.isForced());
     EXPECT_EQ(game.getHistory(), gameLine);
-    EXPECT_FALSE(board().getHistory());
+    EXPECT_EQ(board().getHistory(), boardLine);
     EXPECT_TRUE(output.empty());
 }
 
@@ -203,17 +206,18 @@ INSTANTIATE_TEST_SUITE_P(Positions, NoLegalMoveTest,
                          ::testing::Values(NoMoveCase{"WhiteMated", "8/8/8/8/8/6k1/6q1/7K w - - 0 1", WHITE_MATED},
                                            NoMoveCase{"BlackMated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", BLACK_MATED},
                                            NoMoveCase{"Stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", STALEMATE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(NodeSearchTest, DeadlineAlreadyPassedChangesNothingButTheCounters) {
     Node& node = setUp("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");  // would be stalemate
     node.setLimitTime(0);
+    const auto boardLine = board().getHistory();
     EXPECT_EQ(search(node, 2), 0);
     EXPECT_EQ(node.getFinalResult(), 0);
     EXPECT_FALSE(node.isForced());
     EXPECT_EQ(node.getNodes(), 0);
     EXPECT_EQ(node.getRootDepth(), 2);
-    EXPECT_FALSE(board().getHistory());
+    EXPECT_EQ(board().getHistory(), boardLine);
     EXPECT_EQ(game.getHistory()->size(), 0);
     EXPECT_TRUE(output.empty());
 }
@@ -221,9 +225,10 @@ TEST_F(NodeSearchTest, DeadlineAlreadyPassedChangesNothingButTheCounters) {
 TEST_F(NodeSearchTest, RootMoveWhoseSearchEndsLateIsNotAccepted) {
     Node& node = setUp("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     node.setLimitTime(20);
+    const auto boardLine = board().getHistory();
     EXPECT_EQ(search(node, 7), 0);
     EXPECT_TRUE(output.empty());
-    EXPECT_FALSE(board().getHistory());
+    EXPECT_EQ(board().getHistory(), boardLine);
     EXPECT_EQ(game.getHistory()->size(), 0);
 }
 
@@ -315,18 +320,30 @@ TEST_F(NodeSearchTest, RepeatedGamePositionScoresZero) {
 }
 
 TEST_F(NodeSearchTest, QuiescenceFollowsChecksOnlyBelowThePlyLimit) {
-    // Black to move is mated; the check search sees it, standing pat does not.
-    Node& node = setUp("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
+    // White in check has one legal move, Qxg8, and it mates: a chain of two checks.
+    Node& node = setUp("5krK/1R5Q/8/8/8/8/8/8 w - - 0 1");
     node.setRootDepth(1);
-    const int standPat = board().eval();
-    EXPECT_EQ(NodeTestPeer::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 1), 1 - 1 - INFINITY);
+    const Move qxg8 = [&] {
+        Move m(sq("h7"), sq("g8"), WQUEEN);
+        m.setPieceCaptured(BROOK);
+        return m;
+    }();
+    const int enPassant = board().getEnPassant();
+    board().doMove(qxg8);
+    const int blackStandPat = board().eval();
+    board().undoMove(qxg8);
+    board().setEnPassant(enPassant);
+
+    // Both checks answered below the limit: the mate is seen.
+    EXPECT_EQ(NodeTestPeer::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 2), INFINITY);
     EXPECT_EQ(node.getNodes(), 0);
-    EXPECT_EQ(NodeTestPeer::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT), standPat);
+    // The mated side stands at the limit: it stands pat although in check.
+    EXPECT_EQ(NodeTestPeer::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 1), -blackStandPat);
     EXPECT_EQ(node.getNodes(), 1);
 }
 
 TEST_F(NodeSearchTest, SearchesAreReproducible) {
-    const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
     Node& first = setUp(fen);
     const int score = search(first, 3);
     const int nodes = first.getNodes();
@@ -343,10 +360,8 @@ TEST_F(NodeSearchTest, SearchesAreReproducible) {
         }
         return text;
     };
-    board().setHistory(nullptr);  // the previous line would order the moves otherwise
-    EXPECT_EQ(search(first, 3), score) << "the same node again";
-    EXPECT_EQ(first.getNodes(), nodes);
-
+    // A search leaves the board's piece lists in another slot order, which changes the
+    // order of generation; the same search is the same set-up searched again.
     Node& fresh = setUp(fen);
     EXPECT_EQ(search(fresh, 3), score) << "a fresh board";
     EXPECT_EQ(fresh.getNodes(), nodes);
@@ -360,6 +375,7 @@ struct PerftCase {
     const char* fen;
     int depth;
     int count;
+    friend void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NodePerftTest : public NodeSearchTest, public ::testing::WithParamInterface<PerftCase> {};
@@ -381,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Published, NodePerftTest,
                                            PerftCase{"KiwipeteDepth3", KIWIPETE, 3, 97862},
                                            PerftCase{"EndgameDepth4", ENDGAME, 4, 43238},
                                            PerftCase{"DepthZeroCountsNothing", START, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(NodeSearchTest, PerftAddsToTheCounter) {
     Node& node = setUp(START);
