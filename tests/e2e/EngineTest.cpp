@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -102,6 +104,19 @@ std::vector<std::string> startUp(EngineProcess& engine) {
     std::vector<std::string> lines;
     for (int i = 0; i < 7; ++i) lines.push_back(line(engine));
     return lines;
+}
+
+// The move the engine's move line names in the copy's position, or none.
+std::optional<Move> namedMove(Game& copy, const std::string& moveLine) {
+    Board& board = copy.getBoard();
+    for (const Move& m : legalMoves(board)) {
+        if ("move " + Screen::moveLineText(m, board) == moveLine) return m;
+    }
+    return std::nullopt;
+}
+
+std::string coordinates(const Move& m) {
+    return squareName(m.from()) + squareName(m.to()) + (m.getFlag() == FLAG_PROMOTION ? "q" : "");
 }
 
 class EngineTest : public testing::Test {
@@ -317,19 +332,6 @@ TEST_F(EngineTest, MatedEngineSendsTheResultLineAndNoMove) {
     EXPECT_EQ(squares()[sq("h4")], BQUEEN);
 }
 
-// The move the engine's move line names in the copy's position, or none.
-std::optional<Move> namedMove(Game& copy, const std::string& moveLine) {
-    Board& board = copy.getBoard();
-    for (const Move& m : legalMoves(board)) {
-        if ("move " + Screen::moveLineText(m, board) == moveLine) return m;
-    }
-    return std::nullopt;
-}
-
-std::string coordinates(const Move& m) {
-    return squareName(m.from()) + squareName(m.to()) + (m.getFlag() == FLAG_PROMOTION ? "q" : "");
-}
-
 // One engine turn checked against the test's copy of the game, which the move is
 // played on. False when the game is over.
 bool engineTurn(EngineProcess& engine, Game& copy) {
@@ -357,6 +359,50 @@ bool engineTurn(EngineProcess& engine, Game& copy) {
     }
     EXPECT_TRUE(after.empty()) << after.front();
     return true;
+}
+
+// The shipped book: the first move as White and the reply to 1. e4 come from it, with
+// no search before them.
+TEST_F(EngineTest, TheShippedBookGivesTheOpeningMoves) {
+    const auto shipped = std::filesystem::path(VARNEK_SOURCE_DIR) / "open.txt";
+    if (!std::filesystem::exists(shipped))
+        GTEST_SKIP() << "no open.txt at the repository's root yet";
+    std::ifstream file(shipped, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::erase(text, '\n');
+    std::vector<std::string> records;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t star = std::min(text.find('*', from), text.size());
+        if (star > from) records.push_back(text.substr(from, star - from));
+        from = star + 1;
+    }
+    const auto inBook = [&](const std::string& gameString) {
+        return std::any_of(records.begin(), records.end(),
+                           [&](const std::string& r) { return r.starts_with(gameString); });
+    };
+
+    startEngine(std::string(text.begin(), text.end()));
+    startUp();
+    engine->send(FAST);
+    for (const bool engineWhite : {true, false}) {
+        engine->send("new");
+        Game copy;
+        if (engineWhite) {
+            engine->send("go");
+        } else {
+            engine->send("e2e4");
+            const auto opening = legalMoves(copy.getBoard());
+            copy.doMove(*std::find_if(opening.begin(), opening.end(), [](const Move& m) {
+                return m.from() == sq("e2") && m.to() == sq("e4");
+            }));
+        }
+        const std::string reply = line();  // no thinking line comes first
+        ASSERT_TRUE(reply.starts_with("move ")) << reply;
+        const auto played = namedMove(copy, reply);
+        ASSERT_TRUE(played) << reply;
+        copy.doMove(*played);
+        EXPECT_TRUE(inBook(copy.getGameString())) << copy.getGameString();
+    }
 }
 
 constexpr int MOVE_CAP = 150;  // moves of each side
