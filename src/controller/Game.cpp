@@ -143,18 +143,23 @@ void Game::doMove() {
         return;
     }
     lastMove = move;
-    // The move line comes first: an interface reads a result line sent before the
-    // mating move as a false claim.
-    if (xboard) {
-        xboard->sendMove(*move);
-        xboard->sendResult(result);
-    }
+    if (xboard) xboard->sendMove(*move);
     xtimer->stop();
     board->doMove(*move);
     actualizeRealGameStoredPositions(*move);
     checkRookMoves(*move);
     if (varnekPlaysWhite_) ++moveNumber;
     appendGameString(*move);
+    // The result line follows the move line: an interface reads a result sent before
+    // the mating move as a false claim. The search also reports a mate it saw through
+    // its check search at a shorter distance than it lies, so the claim is made only
+    // when the move played really mates.
+    if (xboard && result != 0 && opponentIsMated()) xboard->sendResult(result);
+}
+
+bool Game::opponentIsMated() {
+    return board->isInCheck(board->isPlayWhite()) &&
+           !firstLegalMove([](const Move&) { return true; });
 }
 
 void Game::doMove(const Move& move) {

@@ -97,6 +97,8 @@ class Game {
     // `wanted` holds, or none.
     template <typename Predicate>
     std::optional<Move> firstLegalMove(Predicate wanted);
+    // After the engine's move: the side to move now is in check with no legal move.
+    bool opponentIsMated();
     void actualizeRealGameStoredPositions(const Move& move);
     std::string obtainPgnMoveNumber();
     void appendGameString(const Move& move);

@@ -6,6 +6,7 @@
 
 #include "../e2e/Harness.h"
 #include "controller/Game.h"
+#include "search/Node.h"
 #include "controller/XTimer.h"
 #include "controller/XboardProtocol.h"
 #include "model/Board.h"
@@ -210,6 +211,28 @@ TEST_F(EngineTurnTest, AMateInOneIsPlayedWithTheMateLineAndTheResultComesOnTheNe
                                                "1-0 {White mates}"};
     EXPECT_EQ(tail, expected);
     EXPECT_EQ(game.getGameString(), "1. Ra8 ");
+}
+
+TEST_F(EngineTurnTest, AMateSeenTooSoonByTheCheckSearchIsNotClaimed) {
+    // At depth 2 the check search scores a longer mate as if it came at once, so the
+    // search reports a mated side after a move that does not mate.
+    Game game(fromPlacement("N2QK3/7P/2Q5/8/8/7k/2B5/8"), true);
+    const auto run = runScript(game, std::string(fast) + "go\n");
+    ASSERT_EQ(linesStartingWith(run.out, "move ").size(), 1u);
+    EXPECT_NE(game.getNode().getFinalResult(), 0);
+    EXPECT_TRUE(linesStartingWith(run.out, "1-0").empty());
+    MoveArray moves;
+    Board& board = game.getBoard();
+    const int n = board.genPseudoLegalMoves(moves);
+    bool blackCanMove = false;
+    for (int i = 0; i < n && !blackCanMove; ++i) {
+        const int ep = board.getEnPassant();
+        board.doMove(moves[i]);
+        blackCanMove = !board.isInCheck(false);
+        board.undoMove(moves[i]);
+        board.setEnPassant(ep);
+    }
+    EXPECT_TRUE(blackCanMove);
 }
 
 TEST_F(EngineTurnTest, AForcedMoveIsPlayedAfterTheFirstIteration) {
