@@ -1,7 +1,8 @@
 // varnek-bench: measures the engine, never part of it.
 //   varnek-bench perft DEPTH [FEN]   the game's move-path count and rate
 //   varnek-bench search [DEPTH]      fixed-depth deepening over a fixed position list;
-//                                    the total node count is the signature
+//                                    the total node count is the signature, then the
+//                                    rate and the heap allocations per search node
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,20 @@
 #include "model/Board.h"
 #include "search/Node.h"
 #include "util/IValues.h"
+
+namespace varnek {
+
+// Reaches below the root, so the bench can count what the search's nodes there
+// allocate apart from the lines that the root accepts and prints.
+class NodeProbe {
+public:
+    static int searchBelowRoot(Node& node, int depth) {
+        node.setRootDepth(depth + 1);
+        return node.alphaBeta(depth, -INFINITY, INFINITY, 1);
+    }
+};
+
+}  // namespace varnek
 
 namespace varnek::bench {
 namespace {
@@ -72,8 +87,13 @@ protected:
 
 int parseDepth(const std::string& text) {
     std::size_t used = 0;
-    const int depth = std::stoi(text, &used);
-    if (used != text.size()) throw std::invalid_argument("not a depth: " + text);
+    int depth = 0;
+    try {
+        depth = std::stoi(text, &used);
+    } catch (const std::logic_error&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size()) throw std::invalid_argument("not a depth: " + text);
     return depth;
 }
 
@@ -89,6 +109,8 @@ int search(int depth) {
     std::int64_t totalMillis = 0;
     std::uint64_t totalAllocations = 0;
     std::uint64_t totalLines = 0;
+    std::uint64_t belowAllocations = 0;
+    std::uint64_t belowNodes = 0;
 
     for (const BenchPosition& position : POSITIONS) {
         Game game;
@@ -113,6 +135,13 @@ int search(int depth) {
         const std::uint64_t allocations = allocationCount() - allocationsBefore;
         std::cout.rdbuf(console);
 
+        // The same search once more without its root: every node, no line handed over.
+        const int nodesBefore = node.getNodes();
+        const std::uint64_t belowBefore = allocationCount();
+        NodeProbe::searchBelowRoot(node, reached - 1);
+        belowAllocations += allocationCount() - belowBefore;
+        belowNodes += static_cast<std::uint32_t>(node.getNodes() - nodesBefore);
+
         std::printf("%-18s depth %2d  nodes %12llu  ms %7lld\n", position.name, reached,
                     static_cast<unsigned long long>(nodes), static_cast<long long>(millis));
         totalNodes += nodes;
@@ -126,12 +155,11 @@ int search(int depth) {
     std::printf("Total time: %lld ms\n", static_cast<long long>(totalMillis));
     std::printf("Stand-pat evaluations per second: %llu\n",
                 static_cast<unsigned long long>(totalNodes * 1000 / static_cast<std::uint64_t>(millis)));
-    // Every allocation of a search belongs to a line accepted at the root (the line
-    // itself and its thinking line); the nodes below the root allocate nothing.
-    std::printf("Heap allocations: %llu in all, for %llu accepted root lines\n",
+    std::printf("Heap allocations per search node: %.6f (%llu in %llu nodes searched below the root)\n",
+                belowNodes > 0 ? static_cast<double>(belowAllocations) / static_cast<double>(belowNodes) : 0.0,
+                static_cast<unsigned long long>(belowAllocations), static_cast<unsigned long long>(belowNodes));
+    std::printf("Heap allocations of the root searches: %llu, for %llu accepted lines and their thinking lines\n",
                 static_cast<unsigned long long>(totalAllocations), static_cast<unsigned long long>(totalLines));
-    std::printf("Heap allocations per search node: %.6f\n",
-                totalNodes > 0 ? static_cast<double>(totalAllocations) / static_cast<double>(totalNodes) : 0.0);
     std::fflush(stdout);
     return 0;
 }

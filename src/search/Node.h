@@ -80,7 +80,7 @@ public:
     void setPreviousHistory(std::shared_ptr<Variation> line) { previousHistory = std::move(line); }
 
 private:
-    friend class NodeTestPeer;
+    friend class NodeProbe;  // tests and the bench reach the operations below the root
 
     // A line below the root, deepest move first. A node at depth d hands up at most d
     // moves, and depths below the root never exceed MAX_SEARCH_DEPTH - 1.

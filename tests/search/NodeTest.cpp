@@ -19,7 +19,7 @@
 namespace varnek {
 
 // Reaches the search's private operations.
-class NodeTestPeer {
+class NodeProbe {
 public:
     static Move bestMove(MoveArray& moves, int count, int start) { return Node::bestMove(moves, count, start); }
     static Move pvMove(const Node& node, MoveArray& moves, int count, int start, int depth) {
@@ -66,7 +66,7 @@ TEST_P(BestMoveTest, BringsTheBestCaptureForwardByOneExchange) {
     const OrderingCase& c = GetParam();
     MoveArray moves{};
     for (std::size_t i = 0; i < c.before.size(); ++i) moves[i] = c.before[i];
-    const Move chosen = NodeTestPeer::bestMove(moves, static_cast<int>(c.before.size()), c.start);
+    const Move chosen = NodeProbe::bestMove(moves, static_cast<int>(c.before.size()), c.start);
     EXPECT_EQ(chosen, c.after[c.start]);
     for (std::size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(moves[i], c.after[i]) << "position " << i;
 }
@@ -111,19 +111,19 @@ protected:
 
 TEST_F(OrderingWithLineTest, PrincipalVariationLookupCountsBackFromTheRootMove) {
     node().setRootDepth(4);
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 4)) << "a board without a line";
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 4)) << "a board without a line";
     giveBoardLine({});
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 4)) << "an empty line";
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 4)) << "an empty line";
 
     giveBoardLine({Q0, Q1, Q2});
-    EXPECT_EQ(NodeTestPeer::calculatePVMove(node(), 4), Q2) << "the root takes the root move";
-    EXPECT_EQ(NodeTestPeer::calculatePVMove(node(), 3), Q1);
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 2)) << "the deepest entry is never taken";
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 1));
+    EXPECT_EQ(NodeProbe::calculatePVMove(node(), 4), Q2) << "the root takes the root move";
+    EXPECT_EQ(NodeProbe::calculatePVMove(node(), 3), Q1);
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 2)) << "the deepest entry is never taken";
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 1));
 
     giveBoardLine({Q0});
     node().setRootDepth(2);
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 2));
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 2));
 }
 
 TEST_F(OrderingWithLineTest, PrincipalVariationMoveWinsOverEveryCapture) {
@@ -134,13 +134,13 @@ TEST_F(OrderingWithLineTest, PrincipalVariationMoveWinsOverEveryCapture) {
     for (std::size_t i = 0; i < before.size(); ++i) moves[i] = before[i];
     const int count = static_cast<int>(before.size());
 
-    EXPECT_EQ(NodeTestPeer::pvMove(node(), moves, count, 0, 1), Q3);
+    EXPECT_EQ(NodeProbe::pvMove(node(), moves, count, 0, 1), Q3);
     EXPECT_EQ(moves[7], Q0) << "exchanged with the start position";
     EXPECT_EQ(moves[2], PxN) << "the capture seen before it stays";
     EXPECT_EQ(moves[5], PxB1);
 
     // Already at the start: nothing moves, whatever captures follow.
-    EXPECT_EQ(NodeTestPeer::pvMove(node(), moves, count, 0, 1), Q3);
+    EXPECT_EQ(NodeProbe::pvMove(node(), moves, count, 0, 1), Q3);
     EXPECT_EQ(moves[5], PxB1);
 }
 
@@ -150,7 +150,7 @@ TEST_F(OrderingWithLineTest, PrincipalVariationMoveNotInTheArrayGivesTheBestCapt
     MoveArray moves{};
     const std::vector<Move> before = {Q0, QxP, PxN, PxB1};
     for (std::size_t i = 0; i < before.size(); ++i) moves[i] = before[i];
-    EXPECT_EQ(NodeTestPeer::pvMove(node(), moves, 4, 0, 1), PxB1);
+    EXPECT_EQ(NodeProbe::pvMove(node(), moves, 4, 0, 1), PxB1);
     EXPECT_EQ(moves[3], Q0);
     EXPECT_EQ(moves[1], QxP);
     EXPECT_EQ(moves[2], PxN);
@@ -335,10 +335,10 @@ TEST_F(NodeSearchTest, QuiescenceFollowsChecksOnlyBelowThePlyLimit) {
     board().setEnPassant(enPassant);
 
     // Both checks answered below the limit: the mate is seen.
-    EXPECT_EQ(NodeTestPeer::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 2), INFINITY);
+    EXPECT_EQ(NodeProbe::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 2), INFINITY);
     EXPECT_EQ(node.getNodes(), 0);
     // The mated side stands at the limit: it stands pat although in check.
-    EXPECT_EQ(NodeTestPeer::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 1), -blackStandPat);
+    EXPECT_EQ(NodeProbe::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 1), -blackStandPat);
     EXPECT_EQ(node.getNodes(), 1);
 }
 
