@@ -108,7 +108,7 @@ class Board {
     const std::shared_ptr<Variation>& getHistory() const { return history; }
     void setHistory(std::shared_ptr<Variation> line) { history = std::move(line); }
     const PiecesLocator& getPiecesLocator() const { return piecesLocator; }
-    // Throws std::invalid_argument for an entry that is neither 0 nor a square.
+    // Throws std::invalid_argument for an entry that is neither 0 nor a playing square.
     void setPiecesLocator(const PiecesLocator& list);
     const PawnLocator& getBPawnLocator() const { return bPawnLocator; }
     const PawnLocator& getWPawnLocator() const { return wPawnLocator; }
@@ -125,7 +125,6 @@ class Board {
     bool blackLongRookMoved = false;
 
   private:
-    void setUp(const Position& position);
     void scanBoard();
 
     void movePiece(int from, int to, int piece);

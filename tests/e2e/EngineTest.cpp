@@ -5,18 +5,20 @@
 
 #include <algorithm>
 #include <csignal>
-#include <sstream>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "controller/Game.h"
 #include "EngineProcess.h"
 #include "Harness.h"
+#include "controller/Game.h"
 #include "model/Board.h"
 #include "util/IValues.h"
 #include "util/Screen.h"
@@ -31,7 +33,8 @@ constexpr const char* DUMP_HEADER = "public static final int[] DEBUG_POSITION = 
 constexpr const char* FAST = "level 0 0:01 0";
 
 bool isResultLine(const std::string& line) {
-    return line == "1-0 {White mates}" || line == "0-1 {Black mates}" || line == "1/2-1/2 {Stalemate}";
+    return line == "1-0 {White mates}" || line == "0-1 {Black mates}" ||
+           line == "1/2-1/2 {Stalemate}";
 }
 
 bool isThinkingLine(const std::string& line) {
@@ -40,7 +43,8 @@ bool isThinkingLine(const std::string& line) {
 }
 
 std::string squareName(int square) {
-    return std::string(1, static_cast<char>('a' + square % 12 - 2)) + static_cast<char>('0' + 10 - square / 12);
+    return std::string(1, static_cast<char>('a' + square % 12 - 2)) +
+           static_cast<char>('0' + 10 - square / 12);
 }
 
 // The legal moves of the side to move, in generation order.
@@ -59,70 +63,90 @@ std::vector<Move> legalMoves(Board& board) {
     return legal;
 }
 
+// The next line of an engine; a missing one fails the test.
+std::string line(EngineProcess& engine) {
+    auto next = engine.readLine();
+    if (!next) {
+        ADD_FAILURE() << "the engine wrote no line in time";
+        throw std::runtime_error("no line");
+    }
+    return *next;
+}
+
+// Sends "print" and returns every line written before its dump, which is read too;
+// so it says exactly what the commands before it wrote.
+std::vector<std::string> sync(EngineProcess& engine, std::vector<std::string>* dump = nullptr) {
+    engine.send("print");
+    std::vector<std::string> before;
+    for (;;) {
+        std::string next = line(engine);
+        if (next == DUMP_HEADER) break;
+        before.push_back(next);
+    }
+    std::vector<std::string> rows;
+    for (int i = 0; i < 12; ++i) rows.push_back(line(engine));
+    if (dump) *dump = rows;
+    return before;
+}
+
+// Reads one turn of the engine up to its move line, or up to its result line when
+// it has no move; every other line of the turn is a thinking or mate line.
+std::string turnEnd(EngineProcess& engine) {
+    for (;;) {
+        std::string next = line(engine);
+        if (next.starts_with("move ") || isResultLine(next)) return next;
+        EXPECT_TRUE(isThinkingLine(next) || next.starts_with("Varnek info: mate in ")) << next;
+    }
+}
+
+// The start-up output: the five banner lines, the feature line, the book's line.
+std::vector<std::string> startUp(EngineProcess& engine) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 7; ++i) lines.push_back(line(engine));
+    return lines;
+}
+
+// The move the engine's move line names in the copy's position, or none.
+std::optional<Move> namedMove(Game& copy, const std::string& moveLine) {
+    Board& board = copy.getBoard();
+    for (const Move& m : legalMoves(board)) {
+        if ("move " + Screen::moveLineText(m, board) == moveLine) return m;
+    }
+    return std::nullopt;
+}
+
+std::string coordinates(const Move& m) {
+    return squareName(m.from()) + squareName(m.to()) + (m.getFlag() == FLAG_PROMOTION ? "q" : "");
+}
+
 class EngineTest : public testing::Test {
-protected:
+  protected:
     // Starts the engine in the scratch folder, with the given book text as open.txt.
     void startEngine(std::optional<std::string> book = std::nullopt) {
         if (book) dir.write("open.txt", *book);
         engine = std::make_unique<EngineProcess>(VARNEK_ENGINE_PATH, dir.path());
     }
 
-    std::string line() {
-        auto next = engine->readLine();
-        if (!next) {
-            ADD_FAILURE() << "the engine wrote no line in time";
-            throw std::runtime_error("no line");
-        }
-        return *next;
-    }
-
-    // The start-up output: the five banner lines, the feature line, the book's line.
-    std::vector<std::string> startUp() {
-        std::vector<std::string> lines;
-        for (int i = 0; i < 7; ++i) lines.push_back(line());
-        return lines;
-    }
-
-    // Sends "print" and returns every line written before its dump, which is read too;
-    // so it says exactly what the commands before it wrote.
-    std::vector<std::string> sync(std::vector<std::string>* dump = nullptr) {
-        engine->send("print");
-        std::vector<std::string> before;
-        for (;;) {
-            std::string next = line();
-            if (next == DUMP_HEADER) break;
-            before.push_back(next);
-        }
-        std::vector<std::string> rows;
-        for (int i = 0; i < 12; ++i) rows.push_back(line());
-        if (dump) *dump = rows;
-        return before;
-    }
+    std::string line() { return varnek::line(*engine); }
+    std::vector<std::string> startUp() { return varnek::startUp(*engine); }
+    std::vector<std::string> sync() { return varnek::sync(*engine); }
+    std::string turnEnd() { return varnek::turnEnd(*engine); }
 
     // The square codes of the "print" dump, by square index.
     std::vector<int> squares() {
         std::vector<std::string> rows;
-        EXPECT_TRUE(sync(&rows).empty());
+        EXPECT_TRUE(varnek::sync(*engine, &rows).empty());
         std::vector<int> codes;
         for (const auto& row : rows) {
             std::istringstream in(row);
             for (std::string value; std::getline(in, value, ',');) {
-                if (value.find_first_of("0123456789") != std::string::npos) codes.push_back(std::stoi(value));
+                if (value.find_first_of("0123456789") != std::string::npos)
+                    codes.push_back(std::stoi(value));
             }
         }
         EXPECT_EQ(codes.size(), 144u);
         codes.resize(144);
         return codes;
-    }
-
-    // Reads one turn of the engine up to its move line, or up to its result line when
-    // it has no move; every other line of the turn is a thinking or mate line.
-    std::string turnEnd() {
-        for (;;) {
-            std::string next = line();
-            if (next.starts_with("move ") || isResultLine(next)) return next;
-            EXPECT_TRUE(isThinkingLine(next) || next.starts_with("Varnek info: mate in ")) << next;
-        }
     }
 
     ScratchDir dir{false};
@@ -131,8 +155,10 @@ protected:
 
 TEST_F(EngineTest, StartUpLinesWithAndWithoutABook) {
     for (const bool withBook : {false, true}) {
-        if (withBook) startEngine("1. e4 e5 *\n");
-        else startEngine();
+        if (withBook)
+            startEngine("1. e4 e5 *\n");
+        else
+            startEngine();
         const std::vector<std::string> expected = {
             "     Varnek 0.649",
             "     This is an experimental beta version of a chess program",
@@ -154,8 +180,9 @@ TEST_F(EngineTest, RepliesToE2E4WithALegalMoveAndPlaysWhiteOnGo) {
     engine->send("e2e4");
     Game copy;
     const auto opening = legalMoves(copy.getBoard());
-    copy.doMove(*std::find_if(opening.begin(), opening.end(),
-                              [](const Move& m) { return m.from() == sq("e2") && m.to() == sq("e4"); }));
+    copy.doMove(*std::find_if(opening.begin(), opening.end(), [](const Move& m) {
+        return m.from() == sq("e2") && m.to() == sq("e4");
+    }));
     const std::string reply = turnEnd();
     ASSERT_TRUE(reply.starts_with("move ")) << reply;
     bool found = false;
@@ -182,9 +209,10 @@ TEST_F(EngineTest, RepliesToE2E4WithALegalMoveAndPlaysWhiteOnGo) {
 TEST_F(EngineTest, LinesThatAreNoCommandAndNoLegalMoveGetNoOutput) {
     startEngine();
     startUp();
-    const char* ignored[] = {"e7e5", "e2e5", "e9e4", "NEW", "Quit", "usermove e2e4", "move", "o-o",
-                             "",     "   ",  "\t",   "level 40", "level x 5 0", "level 40 5:xx 0",
-                             "xboard", "protover 2", "force"};
+    const char* ignored[] = {
+        "e7e5",   "e2e5",       "e9e4", "NEW", "Quit",     "usermove e2e4", "move",
+        "o-o",    "",           "   ",  "\t",  "level 40", "level x 5 0",   "level 40 5:xx 0",
+        "xboard", "protover 2", "force"};
     for (const char* text : ignored) {
         engine->send(text);
         EXPECT_TRUE(sync().empty()) << "after '" << text << "'";
@@ -304,7 +332,82 @@ TEST_F(EngineTest, MatedEngineSendsTheResultLineAndNoMove) {
     EXPECT_EQ(squares()[sq("h4")], BQUEEN);
 }
 
-// Whole games against random legal moves, to mate, stalemate or 150 moves.
+// One engine turn checked against the test's copy of the game, which the move is
+// played on. False when the game is over.
+bool engineTurn(EngineProcess& engine, Game& copy) {
+    const std::string end = turnEnd(engine);
+    if (legalMoves(copy.getBoard()).empty()) {
+        // Mated or stalemated: the result line and no move.
+        EXPECT_TRUE(isResultLine(end)) << end;
+        EXPECT_TRUE(sync(engine).empty());
+        return false;
+    }
+    const auto played = namedMove(copy, end);
+    if (!played) {
+        ADD_FAILURE() << end << " is no legal move";
+        return false;
+    }
+    copy.doMove(*played);
+    const auto after = sync(engine);
+    if (legalMoves(copy.getBoard()).empty()) {
+        // The engine mated or stalemated; asked to go on, it only says so.
+        EXPECT_LE(after.size(), 1u);
+        engine.send("go");
+        EXPECT_TRUE(isResultLine(line(engine)));
+        EXPECT_TRUE(sync(engine).empty());
+        return false;
+    }
+    EXPECT_TRUE(after.empty()) << after.front();
+    return true;
+}
+
+// The shipped book: the first move as White and the reply to 1. e4 come from it, with
+// no search before them.
+TEST_F(EngineTest, TheShippedBookGivesTheOpeningMoves) {
+    const auto shipped = std::filesystem::path(VARNEK_SOURCE_DIR) / "open.txt";
+    if (!std::filesystem::exists(shipped))
+        GTEST_SKIP() << "no open.txt at the repository's root yet";
+    std::ifstream file(shipped, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::erase(text, '\n');
+    std::vector<std::string> records;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t star = std::min(text.find('*', from), text.size());
+        if (star > from) records.push_back(text.substr(from, star - from));
+        from = star + 1;
+    }
+    const auto inBook = [&](const std::string& gameString) {
+        return std::any_of(records.begin(), records.end(),
+                           [&](const std::string& r) { return r.starts_with(gameString); });
+    };
+
+    startEngine(std::string(text.begin(), text.end()));
+    startUp();
+    engine->send(FAST);
+    for (const bool engineWhite : {true, false}) {
+        engine->send("new");
+        Game copy;
+        if (engineWhite) {
+            engine->send("go");
+        } else {
+            engine->send("e2e4");
+            const auto opening = legalMoves(copy.getBoard());
+            copy.doMove(*std::find_if(opening.begin(), opening.end(), [](const Move& m) {
+                return m.from() == sq("e2") && m.to() == sq("e4");
+            }));
+        }
+        const std::string reply = line();  // no thinking line comes first
+        ASSERT_TRUE(reply.starts_with("move ")) << reply;
+        const auto played = namedMove(copy, reply);
+        ASSERT_TRUE(played) << reply;
+        copy.doMove(*played);
+        EXPECT_TRUE(inBook(copy.getGameString())) << copy.getGameString();
+    }
+}
+
+constexpr int MOVE_CAP = 150;  // moves of each side
+
+// Whole games against random legal moves, to mate, stalemate or the cap.
 TEST_F(EngineTest, WholeGamesAgainstRandomMoves) {
     struct GameSetup {
         bool engineWhite;
@@ -317,46 +420,48 @@ TEST_F(EngineTest, WholeGamesAgainstRandomMoves) {
         engine->send("level 0 0:02 0");
         Game copy;  // the test's own copy of the game, with the controller's bookkeeping
         std::mt19937 random(setup.seed);
-        bool engineToMove = setup.engineWhite;
         if (setup.engineWhite) engine->send("go");
-        for (int ply = 0; ply < 300; ++ply) {
-            Board& board = copy.getBoard();
-            const auto moves = legalMoves(board);
+        bool engineToMove = setup.engineWhite;
+        for (int ply = 0; ply < 2 * MOVE_CAP; ++ply, engineToMove = !engineToMove) {
             if (engineToMove) {
-                const std::string end = turnEnd();
-                if (moves.empty()) {
-                    EXPECT_TRUE(isResultLine(end)) << end;
-                    EXPECT_TRUE(sync().empty());
-                    break;
-                }
-                ASSERT_TRUE(end.starts_with("move ")) << end;
-                const auto played = std::find_if(moves.begin(), moves.end(), [&](const Move& m) {
-                    return Screen::moveLineText(m, board) == end.substr(5);
-                });
-                ASSERT_NE(played, moves.end()) << end << " is no legal move";
-                copy.doMove(*played);
-                const auto after = sync();
-                if (legalMoves(copy.getBoard()).empty()) {
-                    // The engine mated or stalemated: asked to move on, it only says so.
-                    EXPECT_LE(after.size(), 1u);
-                    engine->send("go");
-                    EXPECT_TRUE(isResultLine(line()));
-                    EXPECT_TRUE(sync().empty());
-                    break;
-                }
-                EXPECT_TRUE(after.empty()) << after.front();
-            } else {
-                std::uniform_int_distribution<std::size_t> pick(0, moves.size() - 1);
-                const Move m = moves[pick(random)];
-                std::string word = squareName(m.from()) + squareName(m.to());
-                if (m.getFlag() == FLAG_PROMOTION) word += "q";
-                engine->send(word);
-                copy.doMove(m);
+                if (!engineTurn(*engine, copy)) break;
+                continue;
             }
-            engineToMove = !engineToMove;
+            const auto moves = legalMoves(copy.getBoard());
+            const Move m =
+                moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
+            engine->send(coordinates(m));
+            copy.doMove(m);
         }
         engine->send("quit");
         EXPECT_EQ(engine->waitExit(), std::optional<int>(0));
+    }
+}
+
+// The engine against itself: long games, the repetition list well past its 51 keys,
+// and an engine that can be mated in its turn.
+TEST_F(EngineTest, AWholeGameAgainstItself) {
+    ScratchDir otherDir(false);
+    EngineProcess white(VARNEK_ENGINE_PATH, dir.path());
+    EngineProcess black(VARNEK_ENGINE_PATH, otherDir.path());
+    for (EngineProcess* side : {&white, &black}) {
+        varnek::startUp(*side);
+        side->send("level 0 0:01 0");
+    }
+    Game copy;
+    white.send("go");
+    EngineProcess* toMove = &white;
+    for (int ply = 0; ply < 2 * MOVE_CAP; ++ply) {
+        const int before = copy.getBoard().getMoveNumber();
+        if (!engineTurn(*toMove, copy)) break;
+        ASSERT_EQ(copy.getBoard().getMoveNumber(), before + 1);
+        const Move m = *copy.getLastMove();
+        toMove = toMove == &white ? &black : &white;
+        toMove->send(coordinates(m));
+    }
+    for (EngineProcess* side : {&white, &black}) {
+        side->send("quit");
+        EXPECT_EQ(side->waitExit(), std::optional<int>(0));
     }
 }
 

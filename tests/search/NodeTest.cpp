@@ -393,9 +393,9 @@ struct PerftCase {
     friend void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PerftTest : public NodeSearchTest, public ::testing::WithParamInterface<PerftCase> {};
+class NodePerftTest : public NodeSearchTest, public ::testing::WithParamInterface<PerftCase> {};
 
-TEST_P(PerftTest, CountsLegalMovePaths) {
+TEST_P(NodePerftTest, CountsLegalMovePaths) {
     Node& node = setUp(GetParam().fen);
     node.perft(GetParam().depth);
     EXPECT_EQ(node.getNodes(), GetParam().count);
@@ -406,7 +406,7 @@ constexpr const char* KIWIPETE =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 constexpr const char* ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
 
-INSTANTIATE_TEST_SUITE_P(Published, PerftTest,
+INSTANTIATE_TEST_SUITE_P(Published, NodePerftTest,
                          ::testing::Values(PerftCase{"StartDepth1", START, 1, 20},
                                            PerftCase{"StartDepth3", START, 3, 8902},
                                            PerftCase{"StartDepth4", START, 4, 197281},

@@ -22,7 +22,9 @@ TEST(IValuesTest, StartPositionHoldsPiecesBorderAndEmptySquares) {
     const std::array<int, 8> white = {7, 3, 5, 9, 11, 5, 3, 7};
     int out = 0, empty = 0;
     for (int sq = 0; sq < 144; ++sq) {
-        if (isBorder(sq)) EXPECT_EQ(INIT_POSICION[sq], OUT) << sq;
+        if (isBorder(sq)) {
+            EXPECT_EQ(INIT_POSICION[sq], OUT) << sq;
+        }
         out += INIT_POSICION[sq] == OUT;
         empty += INIT_POSICION[sq] == EMPTY;
     }
