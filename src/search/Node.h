@@ -47,7 +47,7 @@ static_assert(MAX_SEARCH_DEPTH + 1 < VARIATION_CAPACITY);
 // the node. Not copyable: it keeps per-ply buffers (allocated once, at construction) so
 // that no search node touches the heap.
 class Node {
-public:
+  public:
     Node(Game& game, Board& board);
     ~Node();
     Node(const Node&) = delete;
@@ -79,8 +79,8 @@ public:
     const std::shared_ptr<Variation>& getPreviousHistory() const { return previousHistory; }
     void setPreviousHistory(std::shared_ptr<Variation> line) { previousHistory = std::move(line); }
 
-private:
-    friend class NodeTestPeer;
+  private:
+    friend class NodeProbe;  // tests and the bench reach the operations below the root
 
     // A line below the root, deepest move first. A node at depth d hands up at most d
     // moves, and depths below the root never exceed MAX_SEARCH_DEPTH - 1.

@@ -1,5 +1,3 @@
-#include "search/Node.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,19 +12,26 @@
 #include "controller/XTimer.h"
 #include "model/Board.h"
 #include "model/HashTable.h"
+#include "search/Node.h"
 #include "util/IValues.h"
 
 namespace varnek {
 
 // Reaches the search's private operations.
-class NodeTestPeer {
-public:
-    static Move bestMove(MoveArray& moves, int count, int start) { return Node::bestMove(moves, count, start); }
+class NodeProbe {
+  public:
+    static Move bestMove(MoveArray& moves, int count, int start) {
+        return Node::bestMove(moves, count, start);
+    }
     static Move pvMove(const Node& node, MoveArray& moves, int count, int start, int depth) {
         return node.pvMove(moves, count, start, depth);
     }
-    static std::optional<Move> calculatePVMove(const Node& node, int depth) { return node.calculatePVMove(depth); }
-    static int quies(Node& node, int alpha, int beta, int ply) { return node.quies(alpha, beta, 0, ply); }
+    static std::optional<Move> calculatePVMove(const Node& node, int depth) {
+        return node.calculatePVMove(depth);
+    }
+    static int quies(Node& node, int alpha, int beta, int ply) {
+        return node.quies(alpha, beta, 0, ply);
+    }
 };
 
 namespace {
@@ -35,7 +40,9 @@ constexpr std::int64_t NO_LIMIT = std::numeric_limits<std::int64_t>::max();
 
 int sq(const char* name) { return 12 * (10 - (name[1] - '0')) + (name[0] - 'a') + 2; }
 
-Move quiet(const char* from, const char* to, int piece = WKNIGHT) { return Move(sq(from), sq(to), piece); }
+Move quiet(const char* from, const char* to, int piece = WKNIGHT) {
+    return Move(sq(from), sq(to), piece);
+}
 
 Move capture(const char* from, const char* to, int piece, int captured) {
     Move m(sq(from), sq(to), piece);
@@ -66,29 +73,34 @@ TEST_P(BestMoveTest, BringsTheBestCaptureForwardByOneExchange) {
     const OrderingCase& c = GetParam();
     MoveArray moves{};
     for (std::size_t i = 0; i < c.before.size(); ++i) moves[i] = c.before[i];
-    const Move chosen = NodeTestPeer::bestMove(moves, static_cast<int>(c.before.size()), c.start);
+    const Move chosen = NodeProbe::bestMove(moves, static_cast<int>(c.before.size()), c.start);
     EXPECT_EQ(chosen, c.after[c.start]);
-    for (std::size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(moves[i], c.after[i]) << "position " << i;
+    for (std::size_t i = 0; i < c.after.size(); ++i)
+        EXPECT_EQ(moves[i], c.after[i]) << "position " << i;
 }
 
 const Move Q0 = quiet("b1", "c3");
 const Move Q1 = quiet("g1", "f3");
 const Move Q2 = quiet("b1", "a3");
 const Move Q3 = quiet("g1", "h3");
-const Move QxP = capture("d1", "d7", WQUEEN, BPAWN);         // -10
-const Move PxN = capture("e4", "d5", WPAWN, BKNIGHT);        // 44
-const Move PxB1 = capture("e4", "f5", WPAWN, BBISHOP);       // 45
-const Move PxB2 = capture("c4", "b5", WPAWN, BBISHOP);       // 45
-const Move BxP = capture("c1", "h6", WBISHOP, BPAWN);        // -4
-const Move NxP = capture("f3", "e5", WKNIGHT, BPAWN);        // -2
-const Move KxP = capture("e1", "e2", WKING, BPAWN);          // 0
+const Move QxP = capture("d1", "d7", WQUEEN, BPAWN);    // -10
+const Move PxN = capture("e4", "d5", WPAWN, BKNIGHT);   // 44
+const Move PxB1 = capture("e4", "f5", WPAWN, BBISHOP);  // 45
+const Move PxB2 = capture("c4", "b5", WPAWN, BBISHOP);  // 45
+const Move BxP = capture("c1", "h6", WBISHOP, BPAWN);   // -4
+const Move NxP = capture("f3", "e5", WKNIGHT, BPAWN);   // -2
+const Move KxP = capture("e1", "e2", WKING, BPAWN);     // 0
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, BestMoveTest,
     ::testing::Values(
         OrderingCase{"WinningCaptureSwapsWithTheQuietMove", {Q0, QxP, PxN}, 0, {PxN, QxP, Q0}},
-        OrderingCase{"EarlierOfEqualCapturesWins", {Q3, Q0, Q1, PxB1, Q2, PxB2}, 1, {Q3, PxB1, Q1, Q0, Q2, PxB2}},
-        OrderingCase{"LosingCaptureYieldsToALessLosingOne", {BxP, Q0, NxP, Q1}, 0, {NxP, Q0, BxP, Q1}},
+        OrderingCase{"EarlierOfEqualCapturesWins",
+                     {Q3, Q0, Q1, PxB1, Q2, PxB2},
+                     1,
+                     {Q3, PxB1, Q1, Q0, Q2, PxB2}},
+        OrderingCase{
+            "LosingCaptureYieldsToALessLosingOne", {BxP, Q0, NxP, Q1}, 0, {NxP, Q0, BxP, Q1}},
         OrderingCase{"KingCaptureNeverDisplacesAQuietMove", {Q0, KxP, Q1}, 0, {Q0, KxP, Q1}},
         OrderingCase{"NegativeCaptureNeverDisplacesAQuietMove", {Q0, QxP, BxP}, 0, {Q0, QxP, BxP}},
         OrderingCase{"StartMoveWinsTies", {PxB2, PxB1}, 0, {PxB2, PxB1}},
@@ -96,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 class OrderingWithLineTest : public ::testing::Test {
-protected:
+  protected:
     OrderingWithLineTest() {
         game.setBoard(boardFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
     }
@@ -111,19 +123,19 @@ protected:
 
 TEST_F(OrderingWithLineTest, PrincipalVariationLookupCountsBackFromTheRootMove) {
     node().setRootDepth(4);
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 4)) << "a board without a line";
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 4)) << "a board without a line";
     giveBoardLine({});
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 4)) << "an empty line";
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 4)) << "an empty line";
 
     giveBoardLine({Q0, Q1, Q2});
-    EXPECT_EQ(NodeTestPeer::calculatePVMove(node(), 4), Q2) << "the root takes the root move";
-    EXPECT_EQ(NodeTestPeer::calculatePVMove(node(), 3), Q1);
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 2)) << "the deepest entry is never taken";
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 1));
+    EXPECT_EQ(NodeProbe::calculatePVMove(node(), 4), Q2) << "the root takes the root move";
+    EXPECT_EQ(NodeProbe::calculatePVMove(node(), 3), Q1);
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 2)) << "the deepest entry is never taken";
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 1));
 
     giveBoardLine({Q0});
     node().setRootDepth(2);
-    EXPECT_FALSE(NodeTestPeer::calculatePVMove(node(), 2));
+    EXPECT_FALSE(NodeProbe::calculatePVMove(node(), 2));
 }
 
 TEST_F(OrderingWithLineTest, PrincipalVariationMoveWinsOverEveryCapture) {
@@ -134,13 +146,13 @@ TEST_F(OrderingWithLineTest, PrincipalVariationMoveWinsOverEveryCapture) {
     for (std::size_t i = 0; i < before.size(); ++i) moves[i] = before[i];
     const int count = static_cast<int>(before.size());
 
-    EXPECT_EQ(NodeTestPeer::pvMove(node(), moves, count, 0, 1), Q3);
+    EXPECT_EQ(NodeProbe::pvMove(node(), moves, count, 0, 1), Q3);
     EXPECT_EQ(moves[7], Q0) << "exchanged with the start position";
     EXPECT_EQ(moves[2], PxN) << "the capture seen before it stays";
     EXPECT_EQ(moves[5], PxB1);
 
     // Already at the start: nothing moves, whatever captures follow.
-    EXPECT_EQ(NodeTestPeer::pvMove(node(), moves, count, 0, 1), Q3);
+    EXPECT_EQ(NodeProbe::pvMove(node(), moves, count, 0, 1), Q3);
     EXPECT_EQ(moves[5], PxB1);
 }
 
@@ -150,7 +162,7 @@ TEST_F(OrderingWithLineTest, PrincipalVariationMoveNotInTheArrayGivesTheBestCapt
     MoveArray moves{};
     const std::vector<Move> before = {Q0, QxP, PxN, PxB1};
     for (std::size_t i = 0; i < before.size(); ++i) moves[i] = before[i];
-    EXPECT_EQ(NodeTestPeer::pvMove(node(), moves, 4, 0, 1), PxB1);
+    EXPECT_EQ(NodeProbe::pvMove(node(), moves, 4, 0, 1), PxB1);
     EXPECT_EQ(moves[3], Q0);
     EXPECT_EQ(moves[1], QxP);
     EXPECT_EQ(moves[2], PxN);
@@ -159,7 +171,7 @@ TEST_F(OrderingWithLineTest, PrincipalVariationMoveNotInTheArrayGivesTheBestCapt
 // ------------------------------------------------------------------ the search
 
 class NodeSearchTest : public ::testing::Test {
-protected:
+  protected:
     Node& setUp(const std::string& fen) {
         game.setBoard(boardFromFen(fen));
         game.getXtimer().start();
@@ -202,11 +214,12 @@ TEST_P(NoLegalMoveTest, ReportsTheResultAndHandsNothingOver) {
     EXPECT_TRUE(output.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, NoLegalMoveTest,
-                         ::testing::Values(NoMoveCase{"WhiteMated", "8/8/8/8/8/6k1/6q1/7K w - - 0 1", WHITE_MATED},
-                                           NoMoveCase{"BlackMated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", BLACK_MATED},
-                                           NoMoveCase{"Stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", STALEMATE}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Positions, NoLegalMoveTest,
+    ::testing::Values(NoMoveCase{"WhiteMated", "8/8/8/8/8/6k1/6q1/7K w - - 0 1", WHITE_MATED},
+                      NoMoveCase{"BlackMated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", BLACK_MATED},
+                      NoMoveCase{"Stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", STALEMATE}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(NodeSearchTest, DeadlineAlreadyPassedChangesNothingButTheCounters) {
     Node& node = setUp("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");  // would be stalemate
@@ -335,10 +348,11 @@ TEST_F(NodeSearchTest, QuiescenceFollowsChecksOnlyBelowThePlyLimit) {
     board().setEnPassant(enPassant);
 
     // Both checks answered below the limit: the mate is seen.
-    EXPECT_EQ(NodeTestPeer::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 2), INFINITY);
+    EXPECT_EQ(NodeProbe::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 2), INFINITY);
     EXPECT_EQ(node.getNodes(), 0);
     // The mated side stands at the limit: it stands pat although in check.
-    EXPECT_EQ(NodeTestPeer::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 1), -blackStandPat);
+    EXPECT_EQ(NodeProbe::quies(node, -INFINITY, INFINITY, QUIESCENCE_PLY_LIMIT - 1),
+              -blackStandPat);
     EXPECT_EQ(node.getNodes(), 1);
 }
 
@@ -356,7 +370,8 @@ TEST_F(NodeSearchTest, SearchesAreReproducible) {
             std::istringstream in(line);
             std::string depth, value, time;
             in >> depth >> value >> time;
-            line = depth + " " + value + line.substr(line.find(' ', depth.size() + value.size() + 2));
+            line =
+                depth + " " + value + line.substr(line.find(' ', depth.size() + value.size() + 2));
         }
         return text;
     };
@@ -387,11 +402,13 @@ TEST_P(NodePerftTest, CountsLegalMovePaths) {
 }
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-constexpr const char* KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+constexpr const char* KIWIPETE =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 constexpr const char* ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
 
 INSTANTIATE_TEST_SUITE_P(Published, NodePerftTest,
-                         ::testing::Values(PerftCase{"StartDepth1", START, 1, 20}, PerftCase{"StartDepth3", START, 3, 8902},
+                         ::testing::Values(PerftCase{"StartDepth1", START, 1, 20},
+                                           PerftCase{"StartDepth3", START, 3, 8902},
                                            PerftCase{"StartDepth4", START, 4, 197281},
                                            PerftCase{"KiwipeteDepth2", KIWIPETE, 2, 2039},
                                            PerftCase{"KiwipeteDepth3", KIWIPETE, 3, 97862},
