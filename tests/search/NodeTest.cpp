@@ -259,6 +259,24 @@ TEST_F(NodeSearchTest, ForcedMoveIsAppendedToTheAcceptedLine) {
     ASSERT_EQ(output.size(), 1u);
 }
 
+TEST_F(NodeSearchTest, ForcedMoveNotAcceptedGoesToTheGameAloneOnTheChildsLine) {
+    // Kh2 is the only move, and Qxe5 mates by a capture right after it: at depth 1 the
+    // move scores -INFINITY, is not accepted, and is still the game's move.
+    Node& node = setUp("1q6/2q5/2k5/4B3/8/8/8/5q1K w - - 0 1");
+    const auto boardLine = std::make_shared<Variation>(quiet("a1", "a2"));
+    board().setHistory(boardLine);
+    EXPECT_EQ(search(node, 1), -INFINITY);
+    EXPECT_TRUE(node.isForced());
+    EXPECT_TRUE(output.empty());
+    EXPECT_EQ(board().getHistory(), boardLine) << "the board keeps its line";
+    EXPECT_EQ(boardLine->size(), 1);
+    const auto& line = game.getHistory();
+    ASSERT_NE(line, boardLine);
+    ASSERT_EQ(line->size(), 1) << "the leaf's empty line with the move appended";
+    EXPECT_TRUE(line->get(0)->isEqual(Move(sq("h1"), sq("h2"), WKING)));
+    EXPECT_EQ(line->getValue(), 0);
+}
+
 TEST_F(NodeSearchTest, MateInOneAtDepthOneScoresInfinityWithoutAResult) {
     Node& node = setUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     EXPECT_EQ(search(node, 1), INFINITY);
