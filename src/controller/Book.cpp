@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "model/Board.h"
@@ -120,28 +121,36 @@ Book::Book(Board& gameBoard, std::optional<std::string> name)
         if (bound <= 0) return static_cast<std::int32_t>(random());
         return std::uniform_int_distribution<std::int32_t>(0, bound - 1)(random);
     };
-    initBook(name, {});
+    initBook(name);
 }
 
 Book::Book(Board& gameBoard) : Book(gameBoard, std::nullopt) {}
 
-Book::Book(Board& gameBoard, const std::filesystem::path& folder, DrawSource draws)
+Book::Book(Board& gameBoard, DrawSource draws)
     : board(&gameBoard), random(clockSeed()), draw(std::move(draws)) {
-    initBook(std::nullopt, folder);
+    initBook(std::nullopt);
 }
 
-void Book::initBook(const std::optional<std::string>& /*name*/,
-                    const std::filesystem::path& folder) {
-    std::cout << "Varnek info: opening " << BOOK_FILE << '\n' << std::flush;
-    std::ifstream in(folder / BOOK_FILE, std::ios::binary);
-    if (!in) return;
-    std::string text;
-    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-        if (*it != '\n') text.push_back(*it);
+void Book::initBook(const std::optional<std::string>& /*name*/) {
+    Screen::printLine(std::string("Varnek info: opening ") + BOOK_FILE);
+    // Any failure keeps the empty book, as a missing file does. The stream turns a
+    // failing read (open.txt a directory, say) into its bad state instead of throwing.
+    try {
+        std::ifstream in(BOOK_FILE, std::ios::binary);
+        if (!in) return;
+        std::string text;
+        char chunk[1 << 16];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+            std::copy_if(chunk, chunk + in.gcount(), std::back_inserter(text),
+                         [](char c) { return c != '\n'; });
+            if (!in) break;
+        }
+        if (in.bad()) return;
+        openings = std::move(text);
+    } catch (const std::exception& error) {
+        openings.clear();
+        fail(error.what());
     }
-    // A read error keeps the empty book, as a missing file does.
-    if (in.bad()) return;
-    openings = std::move(text);
 }
 
 std::optional<Move> Book::next(const std::string& gameString) {
@@ -149,6 +158,8 @@ std::optional<Move> Book::next(const std::string& gameString) {
         return lookUp(gameString);
     } catch (const std::exception& error) {
         return fail(error.what());
+    } catch (...) {
+        return fail("unknown failure");
     }
 }
 

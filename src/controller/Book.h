@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -30,8 +29,9 @@ public:
     // Prints "Varnek info: opening open.txt" first, whether or not the file exists.
     Book(Board& board, std::optional<std::string> name);
     explicit Book(Board& board);
-    // For tests: reads "open.txt" from `folder` and draws from `draw`.
-    Book(Board& board, const std::filesystem::path& folder, DrawSource draw);
+    // For tests: reads "open.txt" from the working directory as the others do, and
+    // draws from `draw` instead of the clock-seeded generator.
+    Book(Board& board, DrawSource draw);
 
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;
@@ -50,7 +50,7 @@ public:
     const std::string& getOpenings() const { return openings; }
 
 private:
-    void initBook(const std::optional<std::string>& name, const std::filesystem::path& folder);
+    void initBook(const std::optional<std::string>& name);
     static std::optional<std::string> getStrMove(std::string_view record, std::size_t position,
                                                  bool white);
     std::optional<Move> randomFirstMove();
