@@ -58,18 +58,29 @@ public:
     std::optional<std::size_t> findEnd(std::string_view text) {
         if (length == 0) return 0;
         if (text.size() < length) return std::nullopt;
+        const std::uint64_t* const mask = masks.data();
+        if (words == 1) {  // every game string of an opening fits one word
+            const std::uint64_t last = std::uint64_t{1} << (length - 1);
+            std::uint64_t prefixes = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                prefixes = ((prefixes << 1) | 1) & mask[static_cast<unsigned char>(text[i])];
+                if (prefixes & last) return i + 1;
+            }
+            return std::nullopt;
+        }
         const std::size_t lastWord = (length - 1) / 64;
         const std::uint64_t lastBit = std::uint64_t{1} << ((length - 1) % 64);
+        std::uint64_t* const prefixes = state.data();
         std::fill(state.begin(), state.end(), 0);
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const std::uint64_t* mask = &masks[static_cast<unsigned char>(text[i]) * words];
+            const std::uint64_t* const matches = mask + static_cast<unsigned char>(text[i]) * words;
             std::uint64_t carry = 1;  // a match may start at every character
             for (std::size_t w = 0; w < words; ++w) {
-                const std::uint64_t shifted = (state[w] << 1) | carry;
-                carry = state[w] >> 63;
-                state[w] = shifted & mask[w];
+                const std::uint64_t shifted = (prefixes[w] << 1) | carry;
+                carry = prefixes[w] >> 63;
+                prefixes[w] = shifted & matches[w];
             }
-            if (state[lastWord] & lastBit) return i + 1;
+            if (prefixes[lastWord] & lastBit) return i + 1;
         }
         return std::nullopt;
     }
