@@ -35,7 +35,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // positions, so a search costs the text's length times the pattern's length / 64,
 // whatever the text holds: no backtracking, no recursion.
 class GamePattern {
-public:
+  public:
     explicit GamePattern(std::string_view pattern)
         : length(pattern.size()), words((pattern.size() + 63) / 64) {
         masks.assign(256 * words, 0);
@@ -85,7 +85,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     std::size_t length;
     std::size_t words;
     std::vector<std::uint64_t> masks;  // per character, the pattern positions it matches
@@ -94,7 +94,7 @@ private:
 
 // The records of a book text in file order: the maximal runs without a record end.
 class RecordReader {
-public:
+  public:
     explicit RecordReader(std::string_view text) : rest(text) {}
 
     std::optional<std::string_view> nextRecord() {
@@ -113,7 +113,7 @@ public:
         return count;
     }
 
-private:
+  private:
     std::string_view rest;
 };
 
@@ -150,9 +150,10 @@ void Book::initBook(const std::optional<std::string>& /*name*/) {
         std::ifstream in(BOOK_FILE, std::ios::binary);
         if (!in) return;
         std::string text;
-        char chunk[1 << 16];
-        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-            std::copy_if(chunk, chunk + in.gcount(), std::back_inserter(text),
+        std::vector<char> chunk(1 << 16);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+               in.gcount() > 0) {
+            std::copy_if(chunk.data(), chunk.data() + in.gcount(), std::back_inserter(text),
                          [](char c) { return c != '\n'; });
             if (!in) break;
         }

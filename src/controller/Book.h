@@ -20,7 +20,7 @@ class Board;
 // and are not checked for legality here: the caller plays only a legal move with the
 // same squares.
 class Book {
-public:
+  public:
     // Source of the random draws: for a bound of 0 any 32-bit signed value, otherwise a
     // value drawn uniformly from 0 to bound - 1.
     using DrawSource = std::function<std::int32_t(std::int32_t bound)>;
@@ -49,7 +49,7 @@ public:
     // The book text: the file with every line feed removed, empty when it was unreadable.
     const std::string& getOpenings() const { return openings; }
 
-private:
+  private:
     void initBook(const std::optional<std::string>& name);
     static std::optional<std::string> getStrMove(std::string_view record, std::size_t position,
                                                  bool white);

@@ -2,8 +2,6 @@
 // lookup's edge cases, the first-move draw, a missing or unreadable file, and books
 // far larger than any real one.
 
-#include "controller/Book.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "../e2e/Harness.h"
+#include "controller/Book.h"
 #include "model/Board.h"
 #include "util/IValues.h"
 #include "util/Screen.h"
@@ -29,14 +28,14 @@ using testing_harness::ScratchDir;
 
 // Keeps the console lines of the book and the reader out of the test's output.
 class SilencedConsole {
-public:
+  public:
     SilencedConsole() : previous(std::cout.rdbuf(sink.rdbuf())) {}
     ~SilencedConsole() { std::cout.rdbuf(previous); }
     SilencedConsole(const SilencedConsole&) = delete;
     SilencedConsole& operator=(const SilencedConsole&) = delete;
     std::string text() const { return sink.str(); }
 
-private:
+  private:
     std::ostringstream sink;
     std::streambuf* previous;
 };
@@ -146,30 +145,31 @@ TEST(BookLookupTest, EdgeCases) {
         {"a match inside a later move", "1. d4 d5 11. e4 e5 12. Nf3 *", e4e5, 0, "Nf3"},
         {"the dot after a number matches any character", "1. d4 d5 1x e4 c5 *", e4, 0, "c5"},
         {"but not a carriage return", "1. d4 d5 1\r e4 c5 *", e4, 0, "none"},
-        {"a record covered to its end after a longer one",
-         "1. e4 e5 2. Nf3 Nc6 *1. e4 e5 *", e4e5, 0, "none"},
-        {"a record covered to its end before a longer one",
-         "1. e4 e5 *1. e4 e5 2. Nf3 Nc6 *", e4e5, 0, "none"},
+        {"a record covered to its end after a longer one", "1. e4 e5 2. Nf3 Nc6 *1. e4 e5 *", e4e5,
+         0, "none"},
+        {"a record covered to its end before a longer one", "1. e4 e5 *1. e4 e5 2. Nf3 Nc6 *", e4e5,
+         0, "none"},
         {"a record that ends inside white's move number", "1. e4 e5 2.*", e4e5, 0, "none"},
-        {"a record that ends in the dots and digits before the move", "1. e4 1.2.*", e4, 0,
-         "none"},
+        {"a record that ends in the dots and digits before the move", "1. e4 1.2.*", e4, 0, "none"},
         {"a missing text first is a candidate that gives no move", "1. e4 e5*1. e4 c5 *", e4, 0,
          "none"},
         {"the other candidate beside it", "1. e4 e5*1. e4 c5 *", e4, 1, "c5"},
-        {"a missing text after a candidate ends the lookup", "1. e4 c5 *1. e4 e5*", e4, 0,
-         "none"},
+        {"a missing text after a candidate ends the lookup", "1. e4 c5 *1. e4 e5*", e4, 0, "none"},
         {"a record not opening with 1. is not tried", " 1. e4 e5 *1. e4 c5 *", e4, 0, "c5"},
         {"CRLF: the record at the file's start is used",
          "1. e4 e5 2. Nf3 *\r\n1. e4 c5 2. Nf3 *\r\n", e4, 0, "e5"},
-        {"CRLF: every later record opens with the carriage return",
-         "1. d4 d5 *\r\n1. e4 c5 *\r\n", e4, 0, "none"},
-        {"a line broken without a blank runs two moves together",
-         "1. e4 e5\n2. Nf3 Nc6 *", e4e5, 0, "none"},
+        {"CRLF: every later record opens with the carriage return", "1. d4 d5 *\r\n1. e4 c5 *\r\n",
+         e4, 0, "none"},
+        {"a line broken without a blank runs two moves together", "1. e4 e5\n2. Nf3 Nc6 *", e4e5, 0,
+         "none"},
         {"and its broken text cannot be read", "1. e4 e5\n2. Nf3 Nc6 *", e4, 0, "none"},
         {"a line broken after a blank reads on", "1. e4 e5 \n2. Nf3 Nc6 *", e4e5, 0, "Nf3"},
         {"an unreadable continuation", "1. e4 Zz9 *", e4, 0, "none"},
-        {"castling", "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O *",
-         {"e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5"}, 0, "O-O"},
+        {"castling",
+         "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O *",
+         {"e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5"},
+         0,
+         "O-O"},
         {"an empty book", "", e4, 0, "none"},
         {"a book of separators only", "***", e4, 0, "none"},
     };
@@ -224,8 +224,7 @@ TEST(BookFirstMoveTest, Draws) {
         {"three records, a zero draw", "1. e4 e5 *1. d4 d5 *1. c4 e5 *", 0, "none"},
         {"one record", "1. e4 e5 *", 123456, "e4"},
         {"one record, a negative draw", "1. e4 e5 *", -77, "e4"},
-        {"two records: the first that opens with 1. and a blank", "1.e4 e5 *1. d4 d5 *", 1,
-         "d4"},
+        {"two records: the first that opens with 1. and a blank", "1.e4 e5 *1. d4 d5 *", 1, "d4"},
         {"k = 0 starts at the first record", six, 3, "e4"},
         {"k = 1 starts at the first record too", six, 4, "e4"},
         {"k = 2 passes over one record", six, 5, "d4"},

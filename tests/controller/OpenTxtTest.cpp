@@ -111,19 +111,19 @@ struct PlayedGame {
 // Keeps the console lines of the book and the reader out of the test's output while
 // it lives; the test's own reports still go out.
 class SilencedConsole {
-public:
+  public:
     SilencedConsole() : previous(std::cout.rdbuf(sink.rdbuf())) {}
     ~SilencedConsole() { std::cout.rdbuf(previous); }
     SilencedConsole(const SilencedConsole&) = delete;
     SilencedConsole& operator=(const SilencedConsole&) = delete;
 
-private:
+  private:
     std::ostringstream sink;
     std::streambuf* previous;
 };
 
 class ShippedBookTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         text = readShippedBook();
         records = lines(text);
@@ -145,7 +145,8 @@ TEST_F(ShippedBookTest, IsInTheRecordFormat) {
         EXPECT_TRUE(line.ends_with(" *"));
         EXPECT_EQ(std::count(line.begin(), line.end(), '*'), 1);
         EXPECT_EQ(line.find("  "), std::string::npos);
-        const auto numbers = std::count_if(line.begin(), line.end(), [](char c) { return c == '.'; });
+        const auto numbers =
+            std::count_if(line.begin(), line.end(), [](char c) { return c == '.'; });
         EXPECT_GE(numbers, 8);
         EXPECT_LE(numbers, 14);
         EXPECT_TRUE(seen.insert(line).second) << "a second copy";
@@ -217,7 +218,8 @@ TEST_F(ShippedBookTest, AnswersOnlyWithTheRecordsThatFollowTheGame) {
             answers.insert(legal ? game.textOf(*legal) : "(illegal)");
         }
         if (expected.size() == 1) {
-            EXPECT_EQ(drawsAsked, 0) << "more than one candidate after \"" << game.gameString << "\"";
+            EXPECT_EQ(drawsAsked, 0)
+                << "more than one candidate after \"" << game.gameString << "\"";
         }
         EXPECT_EQ(answers, expected) << "after \"" << game.gameString << "\"";
     };

@@ -65,7 +65,7 @@ std::string gameStringText(Board& board, const Move& move) {
 }
 
 class BookE2ETest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         records = shippedRecords();
         ASSERT_FALSE(records.empty()) << "open.txt is missing";
@@ -107,8 +107,8 @@ protected:
         ASSERT_FALSE(expected.empty());
         std::string line = nextLine();
         if (line == "calculatesource sigue procesando Nb") line = nextLine();
-        ASSERT_TRUE(line.starts_with("move ")) << "no book move after \"" << copy.getGameString()
-                                               << "\": " << line;
+        ASSERT_TRUE(line.starts_with("move "))
+            << "no book move after \"" << copy.getGameString() << "\": " << line;
         for (const Move& move : legalMoves(copy.getBoard())) {
             if (Screen::moveLineText(move, copy.getBoard()) != line.substr(5)) continue;
             EXPECT_TRUE(expected.contains(gameStringText(copy.getBoard(), move)))
@@ -148,8 +148,8 @@ protected:
     // record is deep enough for six moves of either side.
     void followTheBook(int turns) {
         for (int i = 0; i < turns; ++i) {
-            ASSERT_TRUE(playRecordMove()) << "no record goes on after \"" << copy.getGameString()
-                                          << "\"";
+            ASSERT_TRUE(playRecordMove())
+                << "no record goes on after \"" << copy.getGameString() << "\"";
             expectBookMove();
             if (HasFatalFailure()) return;
         }
