@@ -11,7 +11,7 @@ namespace varnek {
 // The entry point: the banner, then one game that runs until "quit", the end of the
 // input or an error. Always ends with exit status 0.
 class Varnek {
-public:
+  public:
     static constexpr const char* versionInfo =
         "     Varnek 0.649\n"
         "     This is an experimental beta version of a chess program\n"

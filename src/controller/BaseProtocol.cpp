@@ -34,12 +34,15 @@ std::optional<std::string> BaseProtocol::LineReader::readLine() {
     }
 }
 
-BaseProtocol::BaseProtocol(Game& g, std::istream& stream) : board(&g.getBoard()), input(stream), game(g) {}
+BaseProtocol::BaseProtocol(Game& g, std::istream& stream)
+    : board(&g.getBoard()), input(stream), game(g) {}
 
 std::optional<Move> BaseProtocol::translateToMove(const std::string& word) {
     const bool white = board->isPlayWhite();
-    if (word == "0-0" || word == "O-O") return validMove(white ? WHITE_SHORT_CASTLING : BLACK_SHORT_CASTLING);
-    if (word == "0-0-0" || word == "O-O-O") return validMove(white ? WHITE_LONG_CASTLING : BLACK_LONG_CASTLING);
+    if (word == "0-0" || word == "O-O")
+        return validMove(white ? WHITE_SHORT_CASTLING : BLACK_SHORT_CASTLING);
+    if (word == "0-0-0" || word == "O-O-O")
+        return validMove(white ? WHITE_LONG_CASTLING : BLACK_LONG_CASTLING);
     // A promotion always makes a queen: the letter is dropped.
     const std::string squares = word.size() == 5 ? word.substr(0, 4) : word;
     if (squares.size() != 4) return std::nullopt;

@@ -18,18 +18,18 @@ inline constexpr std::int64_t DEFAULT_TIME_FOR_GAME = 180000;
 // The handler's side of a chess interface: the input, the time control, the parser of
 // the opponent's moves with its legality test, and the actions that reach the game.
 class BaseProtocol {
-public:
+  public:
     // Reads lines from a stream. A line ends at a line feed, a carriage return, or a
     // carriage return followed by a line feed. A carriage return ends its line at
     // once: the line feed that may follow is dropped at the next read, so a reader on
     // a pipe never waits for a character that belongs to the next line.
     class LineReader {
-    public:
+      public:
         explicit LineReader(std::istream& stream) : in(&stream) {}
         // The next line without its end, or none at the end of the input.
         std::optional<std::string> readLine();
 
-    private:
+      private:
         std::istream* in;
         bool skipLineFeed = false;
     };
@@ -60,13 +60,13 @@ public:
     std::int64_t getTimeForGame() const { return timeForGame; }
     void setTimeForGame(std::int64_t t) { timeForGame = t; }
 
-private:
+  private:
     // The generated legal move with the request's from and to squares, or none.
     std::optional<Move> validMove(const Move& request);
     // The square of a file letter a..h and a rank digit 1..8, or 0 for none.
     static int translateToBoardIndex(char file, char rank);
 
-protected:
+  protected:
     Board* board;
     LineReader input;
     Game& game;

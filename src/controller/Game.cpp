@@ -1,7 +1,6 @@
 #include "controller/Game.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <iostream>
 #include <limits>
@@ -107,10 +106,11 @@ void Game::perft(int depth) {
     node->perft(depth);
     const std::int64_t elapsed = nowMillis() - begin;
     const std::int64_t count = node->getNodes();
-    Screen::printLine("Perft at " + std::to_string(depth) + " Nodes = " + std::to_string(count) + " in " +
-              std::to_string(elapsed) + " ms.");
+    Screen::printLine("Perft at " + std::to_string(depth) + " Nodes = " + std::to_string(count) +
+                      " in " + std::to_string(elapsed) + " ms.");
     // A count done within the clock's resolution is rated over one millisecond.
-    Screen::printLine("nodes per sec = " + std::to_string(count * 1000 / std::max<std::int64_t>(elapsed, 1)));
+    Screen::printLine("nodes per sec = " +
+                      std::to_string(count * 1000 / std::max<std::int64_t>(elapsed, 1)));
 }
 
 void Game::doMove() {
@@ -143,18 +143,23 @@ void Game::doMove() {
         return;
     }
     lastMove = move;
-    // The move line comes first: an interface reads a result line sent before the
-    // mating move as a false claim.
-    if (xboard) {
-        xboard->sendMove(*move);
-        xboard->sendResult(result);
-    }
+    if (xboard) xboard->sendMove(*move);
     xtimer->stop();
     board->doMove(*move);
     actualizeRealGameStoredPositions(*move);
     checkRookMoves(*move);
     if (varnekPlaysWhite_) ++moveNumber;
     appendGameString(*move);
+    // The result line follows the move line: an interface reads a result sent before
+    // the mating move as a false claim. The search also reports a mate it saw through
+    // its check search at a shorter distance than it lies, so the claim is made only
+    // when the move played really mates.
+    if (xboard && result != 0 && opponentIsMated()) xboard->sendResult(result);
+}
+
+bool Game::opponentIsMated() {
+    return board->isInCheck(board->isPlayWhite()) &&
+           !firstLegalMove([](const Move&) { return true; });
 }
 
 void Game::doMove(const Move& move) {
@@ -174,7 +179,9 @@ void Game::setBoard(std::unique_ptr<Board> newBoard) {
     if (xboard) xboard->setBoard(*board);
 }
 
-std::int64_t Game::getLimitTime() const { return xboard ? xboard->getTimeForGame() : DEFAULT_TIME_FOR_GAME; }
+std::int64_t Game::getLimitTime() const {
+    return xboard ? xboard->getTimeForGame() : DEFAULT_TIME_FOR_GAME;
+}
 
 void Game::setLimitTime(std::int64_t limit) {
     if (xboard) xboard->setTimeForGame(limit);
@@ -199,7 +206,8 @@ void Game::newGame(std::unique_ptr<Board> newBoard) {
     if (book) book->setBoard(*board);
 }
 
-std::int64_t Game::allocateTime(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed, int whiteMoves) {
+std::int64_t Game::allocateTime(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
+                                int whiteMoves) {
     if (movesPerControl > 0) {
         // The control repeats every movesPerControl moves: the base time is given
         // again for every period begun, and the moves left are those of this period.

@@ -24,7 +24,7 @@ class XboardProtocol;
 // last search, the protocol handler and the book for the whole run; plays the
 // engine's and the opponent's moves and keeps the game's bookkeeping.
 class Game {
-public:
+  public:
     // The only constructor the engine uses: the start position, the command-line
     // option (handed to the book, which does not use it).
     explicit Game(std::optional<std::string> option);
@@ -82,14 +82,14 @@ public:
     // Milliseconds for one move. movesPerControl > 0 is a control that repeats every
     // that many moves; otherwise the expected game length comes from a table by the
     // number of White moves played. Never divides by zero.
-    static std::int64_t allocateTime(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
-                                     int whiteMoves);
+    static std::int64_t allocateTime(int movesPerControl, std::int64_t baseTime,
+                                     std::int64_t timeUsed, int whiteMoves);
 
     // The description of an error and of every error nested in it, one line each,
     // innermost last.
     static void printErrorChain(std::ostream& out, const std::exception& error);
 
-private:
+  private:
     std::int64_t allocateTime();
     // Iterative deepening within the limit; no move when the side to move has none.
     std::optional<Move> calculateMove(std::int64_t limit);
@@ -97,6 +97,8 @@ private:
     // `wanted` holds, or none.
     template <typename Predicate>
     std::optional<Move> firstLegalMove(Predicate wanted);
+    // After the engine's move: the side to move now is in check with no legal move.
+    bool opponentIsMated();
     void actualizeRealGameStoredPositions(const Move& move);
     std::string obtainPgnMoveNumber();
     void appendGameString(const Move& move);

@@ -42,7 +42,8 @@ std::optional<int> parseInt(const std::string& text, bool signAllowed = true) {
         if (value > std::int64_t{std::numeric_limits<int>::max()} + 1) return std::nullopt;
     }
     if (negative) value = -value;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
     return static_cast<int>(value);
 }
 
@@ -69,11 +70,16 @@ XboardProtocol::XboardProtocol(Game& g, std::istream& stream) : BaseProtocol(g, 
 
 std::string XboardProtocol::resultText(int result) {
     switch (result) {
-        case STALEMATE: return "1/2-1/2 {Stalemate}";
-        case WHITE_MATED: return "0-1 {Black mates}";
-        case BLACK_MATED: return "1-0 {White mates}";
-        case DRAW_BY_REP: return "1/2-1/2 {Draw by repetition}";
-        default: return "";
+        case STALEMATE:
+            return "1/2-1/2 {Stalemate}";
+        case WHITE_MATED:
+            return "0-1 {Black mates}";
+        case BLACK_MATED:
+            return "1-0 {White mates}";
+        case DRAW_BY_REP:
+            return "1/2-1/2 {Draw by repetition}";
+        default:
+            return "";
     }
 }
 
@@ -82,7 +88,9 @@ void XboardProtocol::sendResult(int result) {
     if (!text.empty()) Screen::printLine(text);
 }
 
-void XboardProtocol::sendMove(const Move& m) { Screen::printLine("move " + Screen::moveLineText(m, *board)); }
+void XboardProtocol::sendMove(const Move& m) {
+    Screen::printLine("move " + Screen::moveLineText(m, *board));
+}
 
 void XboardProtocol::applyLevel(const std::string& moves, const std::string& base) {
     const auto count = parseInt(moves);

@@ -11,7 +11,7 @@ namespace varnek {
 // The xboard side of the handler: the feature line, reading and splitting a line,
 // "level", the dispatch of commands and the move and result lines.
 class XboardProtocol : public BaseProtocol {
-public:
+  public:
     // Sends the feature line before any input is read.
     XboardProtocol(Game& game, std::istream& input);
 
@@ -30,7 +30,7 @@ public:
     // The text of a result line, empty for a code without one.
     static std::string resultText(int result);
 
-private:
+  private:
     // Applies "level MOVES BASE ...": BASE in minutes or as minutes:seconds. A line
     // whose two fields do not both read as numbers leaves the time control as it was.
     void applyLevel(const std::string& moves, const std::string& base);

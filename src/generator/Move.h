@@ -41,18 +41,18 @@ private:
 };
 
 // Capacity of every move array a generator fills: a bound on the pseudo-legal moves
-// of one side in any position that play can reach, so no move is ever dropped.
-// Play never gives a side more than its 16 men: the king, at most two rooks, two
-// bishops and two knights, and queens and pawns that number nine at most together,
-// since making a promotion always turns the pawn into a queen (and the piece list has
-// room for every such queen, so all nine are generated). On an otherwise empty board
-// a queen has 27 moves, a rook 14, a bishop 13, a knight 8, a king 8 steps and 2
-// castlings, a pawn 4 (push, double step, two captures; an en-passant capture lands
-// on an empty diagonal square and so only takes the place of a capture). A queen
-// outnumbers a pawn, so nine queens and no pawn give the most:
-// 9 x 27 + 2 x 14 + 2 x 13 + 2 x 8 + 8 + 2 = 323. Pieces block one another, so real
-// positions stay far below it (the richest known has 218 legal moves).
-inline constexpr int MOVE_ARRAY_CAPACITY = 323;
+// of one side in any position the board accepts or play reaches from it, so no move
+// is ever dropped. On an otherwise empty board a queen has 27 moves, a rook 14, a
+// bishop 13, a knight 8, the king 8 steps and 2 castlings, a pawn 4 (push, double
+// step, two captures; an en-passant capture only takes the place of a capture), so a
+// queen is the richest man and a pawn can only become one. From the start position
+// a side never has more than its 16 men: 9 queens (the original and 8 promoted), 2
+// rooks, 2 bishops, 2 knights and the king give 9 x 27 + 2 x 14 + 2 x 13 + 2 x 8 +
+// 8 + 2 = 323. A board set up by hand holds at most 32 men (so every promotion still
+// finds a slot in the piece list), the other side keeps at least its king, and one
+// side then has its king and at most 30 other men, all queens at worst:
+// 30 x 27 + 8 + 2 = 820.
+inline constexpr int MOVE_ARRAY_CAPACITY = 820;
 using MoveArray = std::array<Move, MOVE_ARRAY_CAPACITY>;
 
 }  // namespace varnek

@@ -56,8 +56,10 @@ void checkSetUpLimits(const Position& squares) {
     if (whitePawns > PAWN_LOCATOR_SIZE || blackPawns > PAWN_LOCATOR_SIZE) {
         throw std::invalid_argument("Board: more than 8 pawns of one colour");
     }
-    if (pieces > PIECES_LOCATOR_SIZE) {
-        throw std::invalid_argument("Board: more non-pawn pieces than the piece list holds");
+    // Every pawn may still promote into the piece list, so the list must hold every
+    // man on the board; this also keeps the move arrays' bound.
+    if (pieces + whitePawns + blackPawns > PIECES_LOCATOR_SIZE) {
+        throw std::invalid_argument("Board: more men than the piece list holds once pawns promote");
     }
 }
 

@@ -29,7 +29,8 @@ using PawnLocator = std::array<int, PAWN_LOCATOR_SIZE>;
 // Set-up takes any 144-square array but refuses, with std::invalid_argument, one that
 // the board cannot hold safely: a code outside OUT..EMPTY, OUT anywhere but on exactly
 // the border squares, not exactly one king of each colour, more than 8 pawns of a
-// colour, or more non-pawn pieces than the piece list has slots.
+// colour, or more men in all than the piece list has slots (every pawn may still
+// promote into it).
 class Board {
   public:
     Board();
@@ -96,7 +97,8 @@ class Board {
     void setWhiteShortRookMoved(bool b) { whiteShortRookMoved = b; }
     const Position& getBoard() const { return board; }
     // Replaces the squares; the lists and king squares are not rebuilt. Throws
-    // std::invalid_argument for a code outside OUT..EMPTY or a border square not OUT.
+    // std::invalid_argument for a code outside OUT..EMPTY, or OUT not on exactly the
+    // border squares.
     void setBoard(const Position& squares);
     bool enemys(int a, int b) const { return (board[a] & 1) != (board[b] & 1); }
     bool isWhite(int square) const { return (board[square] & 1) != 0; }
@@ -108,7 +110,7 @@ class Board {
     const std::shared_ptr<Variation>& getHistory() const { return history; }
     void setHistory(std::shared_ptr<Variation> line) { history = std::move(line); }
     const PiecesLocator& getPiecesLocator() const { return piecesLocator; }
-    // Throws std::invalid_argument for an entry that is neither 0 nor a square.
+    // Throws std::invalid_argument for an entry that is neither 0 nor a playing square.
     void setPiecesLocator(const PiecesLocator& list);
     const PawnLocator& getBPawnLocator() const { return bPawnLocator; }
     const PawnLocator& getWPawnLocator() const { return wPawnLocator; }
@@ -125,7 +127,6 @@ class Board {
     bool blackLongRookMoved = false;
 
   private:
-    void setUp(const Position& position);
     void scanBoard();
 
     void movePiece(int from, int to, int piece);

@@ -58,8 +58,12 @@ int Evaluator::normalEvaluation() {
     const PawnLocator& bPawns = board.getBPawnLocator();
     // One pass over both lists: white slot i, then black slot i.
     for (std::size_t i = 0; i < wPawns.size(); ++i) {
-        if (holdsSquare(wPawns[i])) white += Pieces::PAWN_VALUE + Pieces::WHITE_PAWN_BONUS[wPawns[i]];
-        if (holdsSquare(bPawns[i])) black += Pieces::PAWN_VALUE + Pieces::BLACK_PAWN_BONUS[bPawns[i]];
+        if (holdsSquare(wPawns[i])) {
+            white += Pieces::PAWN_VALUE + Pieces::WHITE_PAWN_BONUS[wPawns[i]];
+        }
+        if (holdsSquare(bPawns[i])) {
+            black += Pieces::PAWN_VALUE + Pieces::BLACK_PAWN_BONUS[bPawns[i]];
+        }
     }
 
     for (const int sq : board.getPiecesLocator()) {

@@ -8,7 +8,7 @@ class Board;
 // of view of the side to move. Reads the board and never changes it. One evaluation
 // at a time: the rook term carries state from one rook to the next.
 class Evaluator {
-public:
+  public:
     static constexpr int WANDERING_QUEEN_PENALTY = 27;
     static constexpr int BONUS_7_ROOK = 25;
     static constexpr int BONUS_ROOK_IN_OPEN_COLUMN = 8;
@@ -18,7 +18,7 @@ public:
     static constexpr int PENALTY_CASTLING_LOST = 45;
     static constexpr int BONUS_KING_CASTLED = 10;
 
-    explicit Evaluator(Board& owner) : board(owner) {}
+    explicit Evaluator(const Board& owner) : board(owner) {}
 
     // Opening and middle game: material, square tables, rooks, queens off home in
     // the opening, king shelter and castling.
@@ -33,7 +33,7 @@ public:
     // file earns the doubled-rook bonus when no own pawn stands on the file.
     int positionalRookValue(int square, bool white);
 
-private:
+  private:
     // Pawn-structure hook: adds nothing and changes no state.
     void evalWhitePawns() const;
     // Pawn shelter of a castled king, 0 or negative; decided by the castling flags
@@ -41,7 +41,7 @@ private:
     int bonusBlackKingSecurity() const;
     int bonusWhiteKingSecurity() const;
 
-    Board& board;
+    const Board& board;
     int wrookSq = 0;
     int brookSq = 0;
 };

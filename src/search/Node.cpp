@@ -24,7 +24,8 @@ int nextCount(int n) { return static_cast<int>(static_cast<unsigned>(n) + 1u); }
 
 // Ordering value of a move: its capture value, 0 for a quiet move.
 int captureValue(const Move& m) {
-    return m.isCapture() ? Pieces::calculateCaptureValue(m.getPieceMoved(), m.getPieceCaptured()) : 0;
+    return m.isCapture() ? Pieces::calculateCaptureValue(m.getPieceMoved(), m.getPieceCaptured())
+                         : 0;
 }
 
 }  // namespace
@@ -114,7 +115,8 @@ int Node::alphaBetaRoot(int depth, int alpha, int beta) {
             // The game and the board hold the very same line: ordering reads it back.
             game->setHistory(line);
             board->setHistory(line);
-            Screen::printThinking(depth, s, game->getXtimer().getPartialTime(), nodes, line->variationToString());
+            Screen::printThinking(depth, s, game->getXtimer().getPartialTime(), nodes,
+                                  line->variationToString());
             if (s == MATE_IN_ONE) {
                 finalResult = board->isPlayWhite() ? BLACK_MATED : WHITE_MATED;
                 return MATE_IN_ONE;
@@ -213,7 +215,7 @@ int Node::quies(int alpha, int beta, int depth, int ply) {
     const int e = board->eval();
     nodes = nextCount(nodes);
     if (e >= beta) return e;
-    // Unreachable for any position a board can hold (see MAX_PLY); keeps the buffers safe.
+    // Unreachable from any position of play (see MAX_PLY); keeps the buffers safe.
     if (ply + 1 >= MAX_PLY) return e;
 
     MoveArray& moves = plyMoves[ply];

@@ -26,9 +26,10 @@ inline constexpr int QUIESCENCE_PLY_LIMIT = 64;
 inline constexpr int MAX_SEARCH_DEPTH = 60;
 
 // Plies for which the search keeps a move array. Past the quiescence limit only
-// captures and promotion pushes are played; each one lowers (men + pawns on the
-// board), which is at most 48 and never below 2 with both kings on, so no path
-// goes more than 46 plies past the limit. One spare ply for the node at the end.
+// captures and promotion pushes are played, and each one lowers men + pawns on the
+// board. That sum is at most 48 in any position play can reach and never below 2,
+// so no path goes more than 46 plies past the limit; the quiescence search stands
+// pat at the last ply, which only a set-up with more men than play allows can reach.
 inline constexpr int MAX_PLY = QUIESCENCE_PLY_LIMIT + 48;
 
 static_assert(MAX_SEARCH_DEPTH < QUIESCENCE_PLY_LIMIT);
@@ -46,7 +47,7 @@ static_assert(MAX_SEARCH_DEPTH + 1 < VARIATION_CAPACITY);
 // the node. Not copyable: it keeps per-ply buffers (allocated once, at construction) so
 // that no search node touches the heap.
 class Node {
-public:
+  public:
     Node(Game& game, Board& board);
     ~Node();
     Node(const Node&) = delete;
@@ -78,8 +79,8 @@ public:
     const std::shared_ptr<Variation>& getPreviousHistory() const { return previousHistory; }
     void setPreviousHistory(std::shared_ptr<Variation> line) { previousHistory = std::move(line); }
 
-private:
-    friend class NodeTestPeer;
+  private:
+    friend class NodeProbe;  // tests and the bench reach the operations below the root
 
     // A line below the root, deepest move first. A node at depth d hands up at most d
     // moves, and depths below the root never exceed MAX_SEARCH_DEPTH - 1.

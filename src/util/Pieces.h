@@ -106,7 +106,7 @@ inline constexpr SquareGrid END_KING_GRID = {
 // Fixed numbers of the evaluation: material values, square tables and the kind of a
 // piece by its code. Everything is built at compile time and never changes.
 class Pieces {
-public:
+  public:
     Pieces() = delete;
 
     static constexpr int PAWN_VALUE = 100;
@@ -117,9 +117,11 @@ public:
 
     // Value by piece code 0 (OUT) to 12; EMPTY has no entry. A free list slot reads
     // the border code and kings count nothing, which the game-phase sum relies on.
+    // clang-format off
     static constexpr std::array<int, 13> valueOf = {
         0, PAWN_VALUE, PAWN_VALUE, KNIGHT_VALUE, KNIGHT_VALUE, BISHOP_VALUE, BISHOP_VALUE,
         ROOK_VALUE, ROOK_VALUE, QUEEN_VALUE, QUEEN_VALUE, 0, 0};
+    // clang-format on
 
     // Square tables. The black pawn and king tables are the white ones mirrored top
     // to bottom; knights and bishops share one table for both colours.
@@ -132,8 +134,10 @@ public:
     static constexpr SquareTable BISHOP_BONUS = detail::tableFromGrid(detail::BISHOP_GRID);
     static constexpr SquareTable WHITE_KING_BONUS = detail::tableFromGrid(detail::WHITE_KING_GRID);
     static constexpr SquareTable BLACK_KING_BONUS = detail::reflectRanks(WHITE_KING_BONUS);
-    static constexpr SquareTable END_WHITE_KING_BONUS = detail::tableFromGrid(detail::END_KING_GRID);
-    static constexpr SquareTable END_BLACK_KING_BONUS = detail::tableFromGrid(detail::END_KING_GRID);
+    static constexpr SquareTable END_WHITE_KING_BONUS =
+        detail::tableFromGrid(detail::END_KING_GRID);
+    static constexpr SquareTable END_BLACK_KING_BONUS =
+        detail::tableFromGrid(detail::END_KING_GRID);
 
     // The normal-evaluation tables of piece codes 0 to 6, viewing the tables above
     // (entry 0 is empty). Nothing in the engine reads them; BONUSES is a second,
@@ -158,7 +162,7 @@ public:
         return CAPTURE_VALUES[kindIndex(moving)][kindIndex(captured)];
     }
 
-private:
+  private:
     // Row and column of the capture table: pawn 0, knight 1, bishop 2, rook 3,
     // queen 4, king 5, anything else 6.
     static constexpr int kindIndex(int code) {

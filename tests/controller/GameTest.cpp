@@ -1,5 +1,3 @@
-#include "controller/Game.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <regex>
 
 #include "../e2e/Harness.h"
+#include "controller/Game.h"
+#include "search/Node.h"
 #include "controller/XTimer.h"
 #include "controller/XboardProtocol.h"
 #include "model/Board.h"
@@ -31,19 +31,19 @@ struct TimeCase {
 
 TEST(AllocateTimeTest, ExpectedMovesTable) {
     const TimeCase cases[] = {
-        {0, 180000, 0, 0, 4500},     // 180000 / 40
-        {0, 180000, 0, 1, 4615},     // 180000 / 39
-        {0, 31000, 0, 9, 1000},      // divisor 31
-        {0, 26000, 0, 10, 1000},     // 36 - 10: the table steps down
-        {0, 16000, 0, 20, 1000},     // 36 - 20
-        {0, 18000, 0, 21, 666},      // 48 - 21 = 27
-        {0, 18000, 0, 30, 1000},     // 48 - 30
-        {0, 18000, 0, 40, 1000},     // 58 - 40
-        {0, 18000, 0, 80, 1000},     // 98 - 80
+        {0, 180000, 0, 0, 4500},          // 180000 / 40
+        {0, 180000, 0, 1, 4615},          // 180000 / 39
+        {0, 31000, 0, 9, 1000},           // divisor 31
+        {0, 26000, 0, 10, 1000},          // 36 - 10: the table steps down
+        {0, 16000, 0, 20, 1000},          // 36 - 20
+        {0, 18000, 0, 21, 666},           // 48 - 21 = 27
+        {0, 18000, 0, 30, 1000},          // 48 - 30
+        {0, 18000, 0, 40, 1000},          // 58 - 40
+        {0, 18000, 0, 80, 1000},          // 98 - 80
         {0, 180000, 100000, 109, 80000},  // divisor 1: all that is left
-        {0, 40000, 0, 110, 1000},    // 150 - 110
-        {0, 40000, 0, 149, 40000},   // 150 - 149
-        {0, 40000, 0, 150, 1000},    // the table's length reached: 40
+        {0, 40000, 0, 110, 1000},         // 150 - 110
+        {0, 40000, 0, 149, 40000},        // 150 - 149
+        {0, 40000, 0, 150, 1000},         // the table's length reached: 40
         {0, 40000, 0, 400, 1000},
         {0, 180000, 200000, 0, -500},  // base time used up: nothing left
     };
@@ -55,7 +55,7 @@ TEST(AllocateTimeTest, ExpectedMovesTable) {
 
 TEST(AllocateTimeTest, AControlRepeatsEveryMovesPerControl) {
     const TimeCase cases[] = {
-        {40, 300000, 30000, 10, 9000},    // (300000 - 30000) / 30
+        {40, 300000, 30000, 10, 9000},  // (300000 - 30000) / 30
         {40, 300000, 0, 0, 7500},
         {40, 300000, 290000, 39, 10000},  // the last move of the first period
         {40, 300000, 300000, 40, 7500},   // a new period: the base time again, 40 moves
@@ -133,13 +133,14 @@ TEST(GameBookkeepingTest, RookFlagsFollowRooksLeavingTheirCorners) {
 std::vector<int> thinkingDepths(const std::vector<std::string>& lines) {
     std::vector<int> depths;
     for (const auto& line : lines) {
-        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) depths.push_back(std::stoi(line));
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+            depths.push_back(std::stoi(line));
     }
     return depths;
 }
 
 class EngineTurnTest : public testing::Test {
-protected:
+  protected:
     ScratchDir dir;
     static constexpr const char* fast = "level 0 0:01 0\n";
 };
@@ -190,7 +191,8 @@ TEST_F(EngineTurnTest, WithoutALegalMoveOnlyTheResultLineIsSent) {
         const std::string before = game.getBoard().positionToString();
         const auto run = runScript(game, std::string(fast) + "go\ngo\n");
         const std::vector<std::string> expected = {c.result, c.result};
-        EXPECT_EQ(std::vector<std::string>(run.out.begin() + 2, run.out.end()), expected) << c.placement;
+        EXPECT_EQ(std::vector<std::string>(run.out.begin() + 2, run.out.end()), expected)
+            << c.placement;
         EXPECT_EQ(game.getBoard().positionToString(), before);
         EXPECT_EQ(game.getBoard().getMoveNumber(), 0);
         EXPECT_EQ(game.getGameString(), "");
@@ -205,9 +207,32 @@ TEST_F(EngineTurnTest, AMateInOneIsPlayedWithTheMateLineAndTheResultComesOnTheNe
     // The first iteration scores the mate 99999 and sets no result code, so the move
     // line comes alone; the position is then over and the next turn says so.
     const std::vector<std::string> tail(run.out.end() - 3, run.out.end());
-    const std::vector<std::string> expected = {"Varnek info: mate in 0", "move Ra1a8", "1-0 {White mates}"};
+    const std::vector<std::string> expected = {"Varnek info: mate in 0", "move Ra1a8",
+                                               "1-0 {White mates}"};
     EXPECT_EQ(tail, expected);
     EXPECT_EQ(game.getGameString(), "1. Ra8 ");
+}
+
+TEST_F(EngineTurnTest, AMateSeenTooSoonByTheCheckSearchIsNotClaimed) {
+    // At depth 2 the check search scores a longer mate as if it came at once, so the
+    // search reports a mated side after a move that does not mate.
+    Game game(fromPlacement("N2QK3/7P/2Q5/8/8/7k/2B5/8"), true);
+    const auto run = runScript(game, std::string(fast) + "go\n");
+    ASSERT_EQ(linesStartingWith(run.out, "move ").size(), 1u);
+    EXPECT_NE(game.getNode().getFinalResult(), 0);
+    EXPECT_TRUE(linesStartingWith(run.out, "1-0").empty());
+    MoveArray moves;
+    Board& board = game.getBoard();
+    const int n = board.genPseudoLegalMoves(moves);
+    bool blackCanMove = false;
+    for (int i = 0; i < n && !blackCanMove; ++i) {
+        const int ep = board.getEnPassant();
+        board.doMove(moves[i]);
+        blackCanMove = !board.isInCheck(false);
+        board.undoMove(moves[i]);
+        board.setEnPassant(ep);
+    }
+    EXPECT_TRUE(blackCanMove);
 }
 
 TEST_F(EngineTurnTest, AForcedMoveIsPlayedAfterTheFirstIteration) {
@@ -286,7 +311,8 @@ TEST_F(EngineTurnTest, ABookMoveIsPlayedOnlyWhenLegalAndThenAsGenerated) {
     dir.write("open.txt", "1. e4 a6 2. e5 d5 3. exd6 *\n");
     Game game;
     runScript(game, std::string(fast) + "go\na7a6\nd7d5\n");
-    EXPECT_TRUE(game.getGameString().starts_with("1. e4 a6 2. e5 d5 3. exd6 ")) << game.getGameString();
+    EXPECT_TRUE(game.getGameString().starts_with("1. e4 a6 2. e5 d5 3. exd6 "))
+        << game.getGameString();
     EXPECT_EQ(game.getBoard().pieceAt(sq("d5")), EMPTY);
     EXPECT_EQ(game.getBoard().pieceAt(sq("d6")), WPAWN);
 }
@@ -327,10 +353,12 @@ TEST(GamePerftTest, PrintsTheCountAndARateEvenWithinAMillisecond) {
     game.perft(3);
     const auto lines = splitLines(testing::internal::GetCapturedStdout());
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("Perft at 1 Nodes = 20 in [0-9]+ ms\\."))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("Perft at 1 Nodes = 20 in [0-9]+ ms\\.")))
+        << lines[0];
     EXPECT_TRUE(std::regex_match(lines[1], std::regex("nodes per sec = [0-9]+"))) << lines[1];
     // The node count is not reset between runs.
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex("Perft at 3 Nodes = 8922 in [0-9]+ ms\\."))) << lines[2];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex("Perft at 3 Nodes = 8922 in [0-9]+ ms\\.")))
+        << lines[2];
 }
 
 }  // namespace

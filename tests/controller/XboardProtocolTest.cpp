@@ -1,5 +1,3 @@
-#include "controller/XboardProtocol.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +5,7 @@
 
 #include "../e2e/Harness.h"
 #include "controller/Game.h"
+#include "controller/XboardProtocol.h"
 #include "model/Board.h"
 #include "util/IValues.h"
 
@@ -17,12 +16,13 @@ using namespace testing_harness;
 
 // A handler on its own input, for the parser and the reader; its lines go nowhere.
 class Handler {
-public:
-    explicit Handler(Game& game, const std::string& input = "") : in(input), handler(makeQuiet(game, in)) {}
+  public:
+    explicit Handler(Game& game, const std::string& input = "")
+        : in(input), handler(makeQuiet(game, in)) {}
     XboardProtocol& operator*() { return *handler; }
     XboardProtocol* operator->() { return handler.get(); }
 
-private:
+  private:
     static std::unique_ptr<XboardProtocol> makeQuiet(Game& game, std::istream& stream) {
         std::ostringstream sink;
         std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
@@ -114,7 +114,8 @@ TEST(TranslateToMoveTest, CastlingWordsAndSquares) {
         EXPECT_EQ(m->to(), sq("c1"));
         EXPECT_EQ(m->getFlag(), FLAG_CASTLING) << word;
     }
-    for (const char* word : {"o-o", "O-0", "OO", "0-0-0-0"}) EXPECT_FALSE(handler->translateToMove(word)) << word;
+    for (const char* word : {"o-o", "O-0", "OO", "0-0-0-0"})
+        EXPECT_FALSE(handler->translateToMove(word)) << word;
 
     game.getBoard().setPlayWhite(false);
     const auto black = handler->translateToMove("O-O");
@@ -182,12 +183,8 @@ struct LevelCase {
 
 TEST(NextCommandTest, LevelSetsTheTimeControl) {
     const LevelCase cases[] = {
-        {"level 40 5 0", 40, 300000},
-        {"level 0 2 12", 0, 120000},
-        {"level 40 0:30 0", 40, 30000},
-        {"level 0 2:30 5", 0, 150000},
-        {"level 1 0 0", 1, 0},
-        {"level 40 -1 0", 40, -60000},
+        {"level 40 5 0", 40, 300000},  {"level 0 2 12", 0, 120000}, {"level 40 0:30 0", 40, 30000},
+        {"level 0 2:30 5", 0, 150000}, {"level 1 0 0", 1, 0},       {"level 40 -1 0", 40, -60000},
     };
     for (const auto& c : cases) {
         Game game;
@@ -200,9 +197,20 @@ TEST(NextCommandTest, LevelSetsTheTimeControl) {
 
 TEST(NextCommandTest, AMalformedLevelLeavesTheTimeControlAsItWas) {
     const char* lines[] = {
-        "level",           "level 40",         "level x 5 0",      "level 40 five 0", "level 40 1.5 0",
-        "level +40 5 0",   "level 40 :30 0",   "level 40 1: 0",    "level 40 1:-5 0", "level 40 -1:30 0",
-        "level 40 1:30:0", "level 3000000000 5", "level 40 3000000000", "level - 5",
+        "level",
+        "level 40",
+        "level x 5 0",
+        "level 40 five 0",
+        "level 40 1.5 0",
+        "level +40 5 0",
+        "level 40 :30 0",
+        "level 40 1: 0",
+        "level 40 1:-5 0",
+        "level 40 -1:30 0",
+        "level 40 1:30:0",
+        "level 3000000000 5",
+        "level 40 3000000000",
+        "level - 5",
     };
     for (const char* line : lines) {
         Game game;
@@ -219,7 +227,7 @@ TEST(NextCommandTest, AMalformedLevelLeavesTheTimeControlAsItWas) {
 // ---------------------------------------------------------------- commands in the loop
 
 class CommandLoopTest : public testing::Test {
-protected:
+  protected:
     ScratchDir dir;  // no book here
 };
 
@@ -234,10 +242,11 @@ TEST_F(CommandLoopTest, StartUpLinesThenEndOfInputEndsTheLoopWithItsDescription)
 
 TEST_F(CommandLoopTest, LinesThatAreNoCommandAndNoLegalMoveGetNoReply) {
     Game game;
-    const auto run = runScript(game,
-                               "e7e5\ne2e5\ne9e4\nNEW\nQuit\nGo\nusermove e2e4\nmove\no-o\n\n   \n"
-                               "level 40\nlevel 0 x 0\nxboard\nprotover 2\nforce\ntime 100\notim 100\npost\n"
-                               "hard\nrandom\nresult 1-0\n");
+    const auto run =
+        runScript(game,
+                  "e7e5\ne2e5\ne9e4\nNEW\nQuit\nGo\nusermove e2e4\nmove\no-o\n\n   \n"
+                  "level 40\nlevel 0 x 0\nxboard\nprotover 2\nforce\ntime 100\notim 100\npost\n"
+                  "hard\nrandom\nresult 1-0\n");
     EXPECT_EQ(run.out.size(), 2u);  // the start-up lines only
     EXPECT_EQ(game.getBoard().getMoveNumber(), 0);
     EXPECT_EQ(game.getGameString(), "");
@@ -272,7 +281,8 @@ TEST_F(CommandLoopTest, AnOpponentMoveIsAnsweredAtOnceAndNewStartsOver) {
     EXPECT_EQ(linesStartingWith(run.out, "move ").size(), 2u);
     // After "new" the handler works on the game's new board: the dump shows the start
     // position again and e2e4 is legal once more.
-    const auto afterNew = std::find(run.out.begin(), run.out.end(), "public static final int[] DEBUG_POSITION = {");
+    const auto afterNew =
+        std::find(run.out.begin(), run.out.end(), "public static final int[] DEBUG_POSITION = {");
     ASSERT_NE(afterNew, run.out.end());
     EXPECT_EQ(*(afterNew + 9), "0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, ");
     EXPECT_EQ(&game.getXboard()->getBoard(), &game.getBoard());

@@ -21,7 +21,7 @@
 namespace varnek::e2e {
 
 class EngineProcess {
-public:
+  public:
     EngineProcess(const std::filesystem::path& engine, const std::filesystem::path& workDir) {
         int in[2], out[2], err[2];
         if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
@@ -78,7 +78,8 @@ public:
 
     // The next line of standard output without its line end, or none when the
     // engine closed its output or the timeout passed first.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    std::optional<std::string> readLine(
+        std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             const auto end = outBuffer.find('\n');
@@ -148,7 +149,7 @@ public:
 
     pid_t id() const { return pid; }
 
-private:
+  private:
     pid_t pid = -1;
     bool reaped = false;
     int toEngine = -1;

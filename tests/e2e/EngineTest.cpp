@@ -5,18 +5,20 @@
 
 #include <algorithm>
 #include <csignal>
-#include <sstream>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "controller/Game.h"
 #include "EngineProcess.h"
 #include "Harness.h"
+#include "controller/Game.h"
 #include "model/Board.h"
 #include "util/IValues.h"
 #include "util/Screen.h"
@@ -31,7 +33,8 @@ constexpr const char* DUMP_HEADER = "public static final int[] DEBUG_POSITION = 
 constexpr const char* FAST = "level 0 0:01 0";
 
 bool isResultLine(const std::string& line) {
-    return line == "1-0 {White mates}" || line == "0-1 {Black mates}" || line == "1/2-1/2 {Stalemate}";
+    return line == "1-0 {White mates}" || line == "0-1 {Black mates}" ||
+           line == "1/2-1/2 {Stalemate}";
 }
 
 bool isThinkingLine(const std::string& line) {
@@ -40,7 +43,8 @@ bool isThinkingLine(const std::string& line) {
 }
 
 std::string squareName(int square) {
-    return std::string(1, static_cast<char>('a' + square % 12 - 2)) + static_cast<char>('0' + 10 - square / 12);
+    return std::string(1, static_cast<char>('a' + square % 12 - 2)) +
+           static_cast<char>('0' + 10 - square / 12);
 }
 
 // The legal moves of the side to move, in generation order.
@@ -102,8 +106,21 @@ std::vector<std::string> startUp(EngineProcess& engine) {
     return lines;
 }
 
+// The move the engine's move line names in the copy's position, or none.
+std::optional<Move> namedMove(Game& copy, const std::string& moveLine) {
+    Board& board = copy.getBoard();
+    for (const Move& m : legalMoves(board)) {
+        if ("move " + Screen::moveLineText(m, board) == moveLine) return m;
+    }
+    return std::nullopt;
+}
+
+std::string coordinates(const Move& m) {
+    return squareName(m.from()) + squareName(m.to()) + (m.getFlag() == FLAG_PROMOTION ? "q" : "");
+}
+
 class EngineTest : public testing::Test {
-protected:
+  protected:
     // Starts the engine in the scratch folder, with the given book text as open.txt.
     void startEngine(std::optional<std::string> book = std::nullopt) {
         if (book) dir.write("open.txt", *book);
@@ -123,7 +140,8 @@ protected:
         for (const auto& row : rows) {
             std::istringstream in(row);
             for (std::string value; std::getline(in, value, ',');) {
-                if (value.find_first_of("0123456789") != std::string::npos) codes.push_back(std::stoi(value));
+                if (value.find_first_of("0123456789") != std::string::npos)
+                    codes.push_back(std::stoi(value));
             }
         }
         EXPECT_EQ(codes.size(), 144u);
@@ -137,8 +155,10 @@ protected:
 
 TEST_F(EngineTest, StartUpLinesWithAndWithoutABook) {
     for (const bool withBook : {false, true}) {
-        if (withBook) startEngine("1. e4 e5 *\n");
-        else startEngine();
+        if (withBook)
+            startEngine("1. e4 e5 *\n");
+        else
+            startEngine();
         const std::vector<std::string> expected = {
             "     Varnek 0.649",
             "     This is an experimental beta version of a chess program",
@@ -160,8 +180,9 @@ TEST_F(EngineTest, RepliesToE2E4WithALegalMoveAndPlaysWhiteOnGo) {
     engine->send("e2e4");
     Game copy;
     const auto opening = legalMoves(copy.getBoard());
-    copy.doMove(*std::find_if(opening.begin(), opening.end(),
-                              [](const Move& m) { return m.from() == sq("e2") && m.to() == sq("e4"); }));
+    copy.doMove(*std::find_if(opening.begin(), opening.end(), [](const Move& m) {
+        return m.from() == sq("e2") && m.to() == sq("e4");
+    }));
     const std::string reply = turnEnd();
     ASSERT_TRUE(reply.starts_with("move ")) << reply;
     bool found = false;
@@ -188,9 +209,10 @@ TEST_F(EngineTest, RepliesToE2E4WithALegalMoveAndPlaysWhiteOnGo) {
 TEST_F(EngineTest, LinesThatAreNoCommandAndNoLegalMoveGetNoOutput) {
     startEngine();
     startUp();
-    const char* ignored[] = {"e7e5", "e2e5", "e9e4", "NEW", "Quit", "usermove e2e4", "move", "o-o",
-                             "",     "   ",  "\t",   "level 40", "level x 5 0", "level 40 5:xx 0",
-                             "xboard", "protover 2", "force"};
+    const char* ignored[] = {
+        "e7e5",   "e2e5",       "e9e4", "NEW", "Quit",     "usermove e2e4", "move",
+        "o-o",    "",           "   ",  "\t",  "level 40", "level x 5 0",   "level 40 5:xx 0",
+        "xboard", "protover 2", "force"};
     for (const char* text : ignored) {
         engine->send(text);
         EXPECT_TRUE(sync().empty()) << "after '" << text << "'";
@@ -310,19 +332,6 @@ TEST_F(EngineTest, MatedEngineSendsTheResultLineAndNoMove) {
     EXPECT_EQ(squares()[sq("h4")], BQUEEN);
 }
 
-// The move the engine's move line names in the copy's position, or none.
-std::optional<Move> namedMove(Game& copy, const std::string& moveLine) {
-    Board& board = copy.getBoard();
-    for (const Move& m : legalMoves(board)) {
-        if ("move " + Screen::moveLineText(m, board) == moveLine) return m;
-    }
-    return std::nullopt;
-}
-
-std::string coordinates(const Move& m) {
-    return squareName(m.from()) + squareName(m.to()) + (m.getFlag() == FLAG_PROMOTION ? "q" : "");
-}
-
 // One engine turn checked against the test's copy of the game, which the move is
 // played on. False when the game is over.
 bool engineTurn(EngineProcess& engine, Game& copy) {
@@ -352,6 +361,50 @@ bool engineTurn(EngineProcess& engine, Game& copy) {
     return true;
 }
 
+// The shipped book: the first move as White and the reply to 1. e4 come from it, with
+// no search before them.
+TEST_F(EngineTest, TheShippedBookGivesTheOpeningMoves) {
+    const auto shipped = std::filesystem::path(VARNEK_SOURCE_DIR) / "open.txt";
+    if (!std::filesystem::exists(shipped))
+        GTEST_SKIP() << "no open.txt at the repository's root yet";
+    std::ifstream file(shipped, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::erase(text, '\n');
+    std::vector<std::string> records;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t star = std::min(text.find('*', from), text.size());
+        if (star > from) records.push_back(text.substr(from, star - from));
+        from = star + 1;
+    }
+    const auto inBook = [&](const std::string& gameString) {
+        return std::any_of(records.begin(), records.end(),
+                           [&](const std::string& r) { return r.starts_with(gameString); });
+    };
+
+    startEngine(std::string(text.begin(), text.end()));
+    startUp();
+    engine->send(FAST);
+    for (const bool engineWhite : {true, false}) {
+        engine->send("new");
+        Game copy;
+        if (engineWhite) {
+            engine->send("go");
+        } else {
+            engine->send("e2e4");
+            const auto opening = legalMoves(copy.getBoard());
+            copy.doMove(*std::find_if(opening.begin(), opening.end(), [](const Move& m) {
+                return m.from() == sq("e2") && m.to() == sq("e4");
+            }));
+        }
+        const std::string reply = line();  // no thinking line comes first
+        ASSERT_TRUE(reply.starts_with("move ")) << reply;
+        const auto played = namedMove(copy, reply);
+        ASSERT_TRUE(played) << reply;
+        copy.doMove(*played);
+        EXPECT_TRUE(inBook(copy.getGameString())) << copy.getGameString();
+    }
+}
+
 constexpr int MOVE_CAP = 150;  // moves of each side
 
 // Whole games against random legal moves, to mate, stalemate or the cap.
@@ -375,7 +428,8 @@ TEST_F(EngineTest, WholeGamesAgainstRandomMoves) {
                 continue;
             }
             const auto moves = legalMoves(copy.getBoard());
-            const Move m = moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
+            const Move m =
+                moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
             engine->send(coordinates(m));
             copy.doMove(m);
         }

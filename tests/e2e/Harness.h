@@ -22,7 +22,9 @@
 namespace varnek::testing_harness {
 
 // Square of a name such as "e4".
-constexpr int sq(std::string_view name) { return 12 * (10 - (name[1] - '0')) + (name[0] - 'a') + 2; }
+constexpr int sq(std::string_view name) {
+    return 12 * (10 - (name[1] - '0')) + (name[0] - 'a') + 2;
+}
 
 // The squares of a FEN piece placement ("rnbqkbnr/pppppppp/8/..."), rank 8 first.
 inline Position fromPlacement(std::string_view placement) {
@@ -49,9 +51,10 @@ inline Position fromPlacement(std::string_view placement) {
 // A fresh directory, removed with the object; while it lives it is the working
 // directory too, unless told otherwise.
 class ScratchDir {
-public:
+  public:
     explicit ScratchDir(bool enter = true) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varnek-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "varnek-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
         dir = pattern;
         if (enter) {
@@ -72,7 +75,7 @@ public:
         std::ofstream(dir / name, std::ios::binary) << text;
     }
 
-private:
+  private:
     std::filesystem::path dir;
     std::filesystem::path previous;
 };
@@ -103,7 +106,8 @@ inline ScriptRun runScript(Game& game, const std::string& script) {
 }
 
 // Lines beginning with the prefix.
-inline std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines, std::string_view prefix) {
+inline std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines,
+                                                  std::string_view prefix) {
     std::vector<std::string> found;
     for (const auto& line : lines)
         if (line.starts_with(prefix)) found.push_back(line);

@@ -285,5 +285,29 @@ TEST(GeneratorTest, KeepsEveryMoveOfAPositionRichInQueens) {
     EXPECT_EQ(testing::perft(*board, 1), 218);
 }
 
+// A hand-set board may hold far more queens than play can make: twenty-six white
+// queens round the rim keep every move.
+TEST(GeneratorTest, KeepsEveryMoveOfTheRichestBoardThatSetUpAccepts) {
+    auto board = boardFromFen("QQQQQQQQ/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/kQQQQQKQ w - -");
+    MoveArray moves;
+    const int n = board->genPseudoLegalMoves(moves);
+    // Each queen's moves, counted square by square the plain way.
+    int expected = 0;
+    for (int from = 26; from <= 117; ++from) {
+        if (board->pieceAt(from) != WQUEEN) continue;
+        for (int d : kingOffsets) {
+            for (int to = from + d;; to += d) {
+                const int piece = board->pieceAt(to);
+                if (piece == OUT || (piece != EMPTY && piece % 2 == 1)) break;
+                ++expected;
+                if (piece != EMPTY) break;
+            }
+        }
+    }
+    expected += 2;  // the white king on g1: f2 and g2
+    EXPECT_GT(n, MAX_MOVES_IN_STACK);
+    EXPECT_EQ(n, expected);
+}
+
 }  // namespace
 }  // namespace varnek

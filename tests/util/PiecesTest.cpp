@@ -1,8 +1,8 @@
-#include "util/Pieces.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "util/Pieces.h"
 
 namespace varnek {
 namespace {
@@ -36,7 +36,8 @@ int mirrorRanks(int square) { return 12 * (11 - square / 12) + square % 12; }
 int mirrorFiles(int square) { return 12 * (square / 12) + 11 - square % 12; }
 
 TEST(PiecesTest, ValueOfByPieceCode) {
-    const std::array<int, 13> expected = {0, 100, 100, 320, 320, 325, 325, 510, 510, 920, 920, 0, 0};
+    const std::array<int, 13> expected = {0,   100, 100, 320, 320, 325, 325,
+                                          510, 510, 920, 920, 0,   0};
     EXPECT_EQ(Pieces::valueOf, expected);
     EXPECT_EQ(Pieces::valueOf.size(), 13u);  // EMPTY (13) has no entry
 }
@@ -172,7 +173,7 @@ TEST(PiecesTest, BonusesViewTheTablesThemselves) {
 TEST(PiecesTest, EachKindTestHoldsForExactlyItsTwoCodes) {
     using KindTest = bool (*)(int);
     const KindTest tests[] = {Pieces::isPawn, Pieces::isKnight, Pieces::isBishop,
-                          Pieces::isRook, Pieces::isQueen,  Pieces::isKing};
+                              Pieces::isRook, Pieces::isQueen,  Pieces::isKing};
     for (int kind = 0; kind < 6; ++kind) {
         for (int code = -2; code <= 15; ++code) {
             const bool ofKind = code == 2 * kind + 1 || code == 2 * kind + 2;
@@ -188,13 +189,12 @@ TEST(PiecesTest, CaptureValuesByKindWhateverTheColours) {
         int moving, captured, value;
     };
     const Case cases[] = {
-        {WPAWN, BQUEEN, 50},    {BPAWN, WKNIGHT, 44},   {WPAWN, BPAWN, 1},
-        {WKNIGHT, BBISHOP, 2},  {BBISHOP, WKNIGHT, -1}, {WBISHOP, BROOK, 42},
-        {BROOK, WKNIGHT, -3},   {WROOK, BBISHOP, -5},   {BROOK, WQUEEN, 46},
-        {WQUEEN, BPAWN, -10},   {BQUEEN, WROOK, -7},    {WQUEEN, BQUEEN, 1},
-        {WKING, BQUEEN, 0},     {BKING, WPAWN, 0},      {WQUEEN, BKING, 0},
-        {WPAWN, EMPTY, 0},      {WPAWN, OUT, 0},        {EMPTY, BPAWN, 0},
-        {-1, BQUEEN, 0},        {WPAWN, 1000, 0},       {OUT, OUT, 0},
+        {WPAWN, BQUEEN, 50},    {BPAWN, WKNIGHT, 44}, {WPAWN, BPAWN, 1},    {WKNIGHT, BBISHOP, 2},
+        {BBISHOP, WKNIGHT, -1}, {WBISHOP, BROOK, 42}, {BROOK, WKNIGHT, -3}, {WROOK, BBISHOP, -5},
+        {BROOK, WQUEEN, 46},    {WQUEEN, BPAWN, -10}, {BQUEEN, WROOK, -7},  {WQUEEN, BQUEEN, 1},
+        {WKING, BQUEEN, 0},     {BKING, WPAWN, 0},    {WQUEEN, BKING, 0},   {WPAWN, EMPTY, 0},
+        {WPAWN, OUT, 0},        {EMPTY, BPAWN, 0},    {-1, BQUEEN, 0},      {WPAWN, 1000, 0},
+        {OUT, OUT, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Pieces::calculateCaptureValue(c.moving, c.captured), c.value)

@@ -1,0 +1,202 @@
+// varnek-bench: measures the engine, never part of it.
+//   varnek-bench perft DEPTH [FEN]   the game's move-path count and rate
+//   varnek-bench search [DEPTH]      fixed-depth deepening over a fixed position list;
+//                                    the total node count is the signature, then the
+//                                    rate and the heap allocations per search node
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "Fen.h"
+#include "controller/Game.h"
+#include "controller/XTimer.h"
+#include "model/Board.h"
+#include "search/Node.h"
+#include "util/IValues.h"
+
+namespace varnek {
+
+// Reaches below the root, so the bench can count what the search's nodes there
+// allocate apart from the lines that the root accepts and prints.
+class NodeProbe {
+  public:
+    static int searchBelowRoot(Node& node, int depth) {
+        node.setRootDepth(depth + 1);
+        return node.alphaBeta(depth, -INFINITY, INFINITY, 1);
+    }
+};
+
+}  // namespace varnek
+
+namespace varnek::bench {
+namespace {
+
+constexpr int DEFAULT_SEARCH_DEPTH = 5;
+
+struct BenchPosition {
+    const char* name;
+    const char* fen;
+};
+
+// Changing this list, or the default depth, changes the signature.
+constexpr std::array<BenchPosition, 12> POSITIONS = {{
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+    {"italian", "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 6 5"},
+    {"french-advance", "r1bqkbnr/pp3ppp/2n1p3/2ppP3/3P4/2P2N2/PP3PPP/RNBQKB1R b KQkq - 1 5"},
+    {"closed-centre", "r1bq1rk1/pp1nbppp/2p1p3/3pP3/3P4/2NB1N2/PPP2PPP/R1BQ1RK1 w - - 0 9"},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+    {"tactics-checks", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"},
+    {"tactics-promotion", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"},
+    {"symmetric-middle",
+     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"},
+    {"queens-checks", "6k1/5pp1/7p/8/8/1q6/5PPP/3Q2K1 w - - 0 1"},
+    {"rook-endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"},
+    {"pawn-endgame", "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1"},
+    {"lucena", "1K1k4/1P6/8/8/8/8/r7/2R5 w - - 0 1"},
+}};
+
+std::int64_t nowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Swallows the thinking lines while counting them: each one is an accepted root line.
+class LineCounter : public std::streambuf {
+  public:
+    std::uint64_t lines = 0;
+
+  protected:
+    int overflow(int c) override {
+        if (c == '\n') ++lines;
+        return c == traits_type::eof() ? traits_type::not_eof(c) : c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i) {
+            if (s[i] == '\n') ++lines;
+        }
+        return n;
+    }
+};
+
+int parseDepth(const std::string& text) {
+    std::size_t used = 0;
+    int depth = 0;
+    try {
+        depth = std::stoi(text, &used);
+    } catch (const std::logic_error&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size()) throw std::invalid_argument("not a depth: " + text);
+    return depth;
+}
+
+int perft(int depth, const std::string& fen) {
+    Game game;
+    if (!fen.empty()) game.setBoard(boardFromFen(fen));
+    game.perft(depth);
+    return 0;
+}
+
+int search(int depth) {
+    std::uint64_t totalNodes = 0;
+    std::int64_t totalMillis = 0;
+    std::uint64_t totalAllocations = 0;
+    std::uint64_t totalLines = 0;
+    std::uint64_t belowAllocations = 0;
+    std::uint64_t belowNodes = 0;
+
+    for (const BenchPosition& position : POSITIONS) {
+        Game game;
+        game.setBoard(boardFromFen(position.fen));
+        Node& node = game.getNode();
+        game.getXtimer().start();
+
+        LineCounter counter;
+        std::streambuf* console = std::cout.rdbuf(&counter);
+        std::uint64_t nodes = 0;
+        const std::uint64_t allocationsBefore = allocationCount();
+        const std::int64_t begin = nowMillis();
+        int reached = 0;
+        for (int d = 1; d <= std::min(depth, MAX_SEARCH_DEPTH); ++d) {
+            node.setLimitTime(std::numeric_limits<std::int64_t>::max());
+            node.alphaBetaRoot(d, -INFINITY, INFINITY);
+            nodes += static_cast<std::uint32_t>(node.getNodes());
+            reached = d;
+            if (node.isForced() || node.getFinalResult() != 0) break;
+        }
+        const std::int64_t millis = nowMillis() - begin;
+        const std::uint64_t allocations = allocationCount() - allocationsBefore;
+        std::cout.rdbuf(console);
+
+        // The same search once more without its root: every node, no line handed over.
+        const int nodesBefore = node.getNodes();
+        const std::uint64_t belowBefore = allocationCount();
+        NodeProbe::searchBelowRoot(node, reached - 1);
+        belowAllocations += allocationCount() - belowBefore;
+        belowNodes += static_cast<std::uint32_t>(node.getNodes() - nodesBefore);
+
+        std::printf("%-18s depth %2d  nodes %12llu  ms %7lld\n", position.name, reached,
+                    static_cast<unsigned long long>(nodes), static_cast<long long>(millis));
+        totalNodes += nodes;
+        totalMillis += millis;
+        totalAllocations += allocations;
+        totalLines += counter.lines;
+    }
+
+    const std::int64_t millis = totalMillis > 0 ? totalMillis : 1;
+    std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(totalNodes));
+    std::printf("Total time: %lld ms\n", static_cast<long long>(totalMillis));
+    std::printf(
+        "Stand-pat evaluations per second: %llu\n",
+        static_cast<unsigned long long>(totalNodes * 1000 / static_cast<std::uint64_t>(millis)));
+    std::printf(
+        "Heap allocations per search node: %.6f (%llu in %llu nodes searched below the root)\n",
+        belowNodes > 0 ? static_cast<double>(belowAllocations) / static_cast<double>(belowNodes)
+                       : 0.0,
+        static_cast<unsigned long long>(belowAllocations),
+        static_cast<unsigned long long>(belowNodes));
+    std::printf(
+        "Heap allocations of the root searches: %llu, for %llu accepted lines and their thinking "
+        "lines\n",
+        static_cast<unsigned long long>(totalAllocations),
+        static_cast<unsigned long long>(totalLines));
+    std::fflush(stdout);
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: varnek-bench perft DEPTH [FEN]\n"
+                 "       varnek-bench search [DEPTH]\n");
+    return 2;
+}
+
+}  // namespace
+}  // namespace varnek::bench
+
+int main(int argc, char** argv) {
+    using namespace varnek::bench;
+    try {
+        if (argc < 2) return usage();
+        const std::string command = argv[1];
+        if (command == "perft" && (argc == 3 || argc == 4)) {
+            return perft(parseDepth(argv[2]), argc == 4 ? argv[3] : "");
+        }
+        if (command == "search" && argc <= 3) {
+            return search(argc == 3 ? parseDepth(argv[2]) : DEFAULT_SEARCH_DEPTH);
+        }
+        return usage();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "varnek-bench: %s\n", error.what());
+        return 1;
+    }
+}
