@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "model/Board.h"
@@ -34,7 +35,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // positions, so a search costs the text's length times the pattern's length / 64,
 // whatever the text holds: no backtracking, no recursion.
 class GamePattern {
-public:
+  public:
     explicit GamePattern(std::string_view pattern)
         : length(pattern.size()), words((pattern.size() + 63) / 64) {
         masks.assign(256 * words, 0);
@@ -57,23 +58,34 @@ public:
     std::optional<std::size_t> findEnd(std::string_view text) {
         if (length == 0) return 0;
         if (text.size() < length) return std::nullopt;
+        const std::uint64_t* const mask = masks.data();
+        if (words == 1) {  // every game string of an opening fits one word
+            const std::uint64_t last = std::uint64_t{1} << (length - 1);
+            std::uint64_t prefixes = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                prefixes = ((prefixes << 1) | 1) & mask[static_cast<unsigned char>(text[i])];
+                if (prefixes & last) return i + 1;
+            }
+            return std::nullopt;
+        }
         const std::size_t lastWord = (length - 1) / 64;
         const std::uint64_t lastBit = std::uint64_t{1} << ((length - 1) % 64);
+        std::uint64_t* const prefixes = state.data();
         std::fill(state.begin(), state.end(), 0);
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const std::uint64_t* mask = &masks[static_cast<unsigned char>(text[i]) * words];
+            const std::uint64_t* const matches = mask + static_cast<unsigned char>(text[i]) * words;
             std::uint64_t carry = 1;  // a match may start at every character
             for (std::size_t w = 0; w < words; ++w) {
-                const std::uint64_t shifted = (state[w] << 1) | carry;
-                carry = state[w] >> 63;
-                state[w] = shifted & mask[w];
+                const std::uint64_t shifted = (prefixes[w] << 1) | carry;
+                carry = prefixes[w] >> 63;
+                prefixes[w] = shifted & matches[w];
             }
-            if (state[lastWord] & lastBit) return i + 1;
+            if (prefixes[lastWord] & lastBit) return i + 1;
         }
         return std::nullopt;
     }
 
-private:
+  private:
     std::size_t length;
     std::size_t words;
     std::vector<std::uint64_t> masks;  // per character, the pattern positions it matches
@@ -82,7 +94,7 @@ private:
 
 // The records of a book text in file order: the maximal runs without a record end.
 class RecordReader {
-public:
+  public:
     explicit RecordReader(std::string_view text) : rest(text) {}
 
     std::optional<std::string_view> nextRecord() {
@@ -101,7 +113,7 @@ public:
         return count;
     }
 
-private:
+  private:
     std::string_view rest;
 };
 
@@ -120,28 +132,37 @@ Book::Book(Board& gameBoard, std::optional<std::string> name)
         if (bound <= 0) return static_cast<std::int32_t>(random());
         return std::uniform_int_distribution<std::int32_t>(0, bound - 1)(random);
     };
-    initBook(name, {});
+    initBook(name);
 }
 
 Book::Book(Board& gameBoard) : Book(gameBoard, std::nullopt) {}
 
-Book::Book(Board& gameBoard, const std::filesystem::path& folder, DrawSource draws)
+Book::Book(Board& gameBoard, DrawSource draws)
     : board(&gameBoard), random(clockSeed()), draw(std::move(draws)) {
-    initBook(std::nullopt, folder);
+    initBook(std::nullopt);
 }
 
-void Book::initBook(const std::optional<std::string>& /*name*/,
-                    const std::filesystem::path& folder) {
-    std::cout << "Varnek info: opening " << BOOK_FILE << '\n' << std::flush;
-    std::ifstream in(folder / BOOK_FILE, std::ios::binary);
-    if (!in) return;
-    std::string text;
-    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-        if (*it != '\n') text.push_back(*it);
+void Book::initBook(const std::optional<std::string>& /*name*/) {
+    Screen::printLine(std::string("Varnek info: opening ") + BOOK_FILE);
+    // Any failure keeps the empty book, as a missing file does. The stream turns a
+    // failing read (open.txt a directory, say) into its bad state instead of throwing.
+    try {
+        std::ifstream in(BOOK_FILE, std::ios::binary);
+        if (!in) return;
+        std::string text;
+        std::vector<char> chunk(1 << 16);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+               in.gcount() > 0) {
+            std::copy_if(chunk.data(), chunk.data() + in.gcount(), std::back_inserter(text),
+                         [](char c) { return c != '\n'; });
+            if (!in) break;
+        }
+        if (in.bad()) return;
+        openings = std::move(text);
+    } catch (const std::exception& error) {
+        openings.clear();
+        fail(error.what());
     }
-    // A read error keeps the empty book, as a missing file does.
-    if (in.bad()) return;
-    openings = std::move(text);
 }
 
 std::optional<Move> Book::next(const std::string& gameString) {
@@ -149,6 +170,8 @@ std::optional<Move> Book::next(const std::string& gameString) {
         return lookUp(gameString);
     } catch (const std::exception& error) {
         return fail(error.what());
+    } catch (...) {
+        return fail("unknown failure");
     }
 }
 

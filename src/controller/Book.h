@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -21,7 +20,7 @@ class Board;
 // and are not checked for legality here: the caller plays only a legal move with the
 // same squares.
 class Book {
-public:
+  public:
     // Source of the random draws: for a bound of 0 any 32-bit signed value, otherwise a
     // value drawn uniformly from 0 to bound - 1.
     using DrawSource = std::function<std::int32_t(std::int32_t bound)>;
@@ -30,8 +29,9 @@ public:
     // Prints "Varnek info: opening open.txt" first, whether or not the file exists.
     Book(Board& board, std::optional<std::string> name);
     explicit Book(Board& board);
-    // For tests: reads "open.txt" from `folder` and draws from `draw`.
-    Book(Board& board, const std::filesystem::path& folder, DrawSource draw);
+    // For tests: reads "open.txt" from the working directory as the others do, and
+    // draws from `draw` instead of the clock-seeded generator.
+    Book(Board& board, DrawSource draw);
 
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;
@@ -49,8 +49,8 @@ public:
     // The book text: the file with every line feed removed, empty when it was unreadable.
     const std::string& getOpenings() const { return openings; }
 
-private:
-    void initBook(const std::optional<std::string>& name, const std::filesystem::path& folder);
+  private:
+    void initBook(const std::optional<std::string>& name);
     static std::optional<std::string> getStrMove(std::string_view record, std::size_t position,
                                                  bool white);
     std::optional<Move> randomFirstMove();
