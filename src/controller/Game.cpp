@@ -207,12 +207,15 @@ void Game::newGame(std::unique_ptr<Board> newBoard) {
 }
 
 std::int64_t Game::allocateTime(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
-                                int whiteMoves) {
+                                int whiteMoves, bool engineWhite) {
     if (movesPerControl > 0) {
-        // The control repeats every movesPerControl moves: the base time is given
-        // again for every period begun, and the moves left are those of this period.
-        const std::int64_t periodsBegun = whiteMoves / movesPerControl + 1;
-        const std::int64_t movesLeft = movesPerControl - whiteMoves % movesPerControl;
+        // The control repeats every movesPerControl moves of the engine's own: the base
+        // time is given again for every period begun, and the moves left are those of
+        // this period. Playing Black, the engine has made one move fewer than White, so
+        // its last move of a period is not taken for the first of the next.
+        const int made = engineWhite ? whiteMoves : std::max(0, whiteMoves - 1);
+        const std::int64_t periodsBegun = made / movesPerControl + 1;
+        const std::int64_t movesLeft = movesPerControl - made % movesPerControl;
         return (baseTime * periodsBegun - timeUsed) / movesLeft;
     }
     std::int64_t movesLeft = expectedMoves(whiteMoves) - whiteMoves;
@@ -222,7 +225,8 @@ std::int64_t Game::allocateTime(int movesPerControl, std::int64_t baseTime, std:
 
 std::int64_t Game::allocateTime() {
     const int movesPerControl = xboard ? xboard->getNumMovesPerGame() : 0;
-    return allocateTime(movesPerControl, getLimitTime(), xtimer->getTimeTranscurred(), moveNumber);
+    return allocateTime(movesPerControl, getLimitTime(), xtimer->getTimeTranscurred(), moveNumber,
+                        varnekPlaysWhite_);
 }
 
 std::optional<Move> Game::calculateMove(std::int64_t limit) {

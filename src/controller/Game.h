@@ -80,10 +80,11 @@ class Game {
     XboardProtocol* getXboard() { return xboard.get(); }
 
     // Milliseconds for one move. movesPerControl > 0 is a control that repeats every
-    // that many moves; otherwise the expected game length comes from a table by the
-    // number of White moves played. Never divides by zero.
+    // that many of the engine's own moves; otherwise the expected game length comes
+    // from a table by the number of White moves played. Never divides by zero.
     static std::int64_t allocateTime(int movesPerControl, std::int64_t baseTime,
-                                     std::int64_t timeUsed, int whiteMoves);
+                                     std::int64_t timeUsed, int whiteMoves,
+                                     bool engineWhite = true);
 
     // The description of an error and of every error nested in it, one line each,
     // innermost last.

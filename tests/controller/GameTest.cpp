@@ -70,6 +70,22 @@ TEST(AllocateTimeTest, AControlRepeatsEveryMovesPerControl) {
     }
 }
 
+TEST(AllocateTimeTest, PlayingBlackThePeriodFollowsTheEnginesOwnMoves) {
+    // Black's k-th move comes after White's k-th: n = k, with k - 1 moves of its own made.
+    const TimeCase cases[] = {
+        {40, 300000, 0, 1, 7500},         // Black's first move: 40 moves to make
+        {40, 300000, 30000, 11, 9000},    // (300000 - 30000) / 30
+        {40, 300000, 290000, 40, 10000},  // Black's 40th move ends the first period
+        {40, 300000, 300000, 41, 7500},   // its 41st opens the second
+        {0, 180000, 0, 1, 4615},          // the table still reads White's moves
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Game::allocateTime(c.movesPerControl, c.base, c.used, c.whiteMoves, false),
+                  c.limit)
+            << "M = " << c.movesPerControl << ", n = " << c.whiteMoves;
+    }
+}
+
 // ---------------------------------------------------------------- bookkeeping
 
 // The legal move between two named squares.
