@@ -162,7 +162,7 @@ std::vector<Move> Board::genMovesFor(int piece, int square) {
 void Board::doMove(const Move& m) {
     assert(isPlayingSquare(m.from()) && isPlayingSquare(m.to()));
     hashTable->pushBoardKey();
-    hashTable->actualizeBoardKey(m);
+    hashTable->actualizeBoardKey(m, castlingRightsHeld(), enPassant);
     enPassant = 0;
     playWhite = !playWhite;
     ++moveNumber;
@@ -578,23 +578,11 @@ int Board::findSquarePieceAttacking(int target, int piece, bool white) const {
     return -1;
 }
 
-// Castling rights, derived each time: the rook has not left its corner in the real
-// game, the king has made no move, and the corner holds that rook.
-
-bool Board::isRightShortWhite() const {
-    return !whiteShortRookMoved && whiteKingMoves == 0 && board[117] == WROOK;
-}
-
-bool Board::isRightLongWhite() const {
-    return !whiteLongRookMoved && whiteKingMoves == 0 && board[110] == WROOK;
-}
-
-bool Board::isRightShortBlack() const {
-    return !blackShortRookMoved && blackKingMoves == 0 && board[33] == BROOK;
-}
-
-bool Board::isRightLongBlack() const {
-    return !blackLongRookMoved && blackKingMoves == 0 && board[26] == BROOK;
+unsigned Board::castlingRightsHeld() const {
+    return (isRightShortWhite() ? HashTable::RIGHT_SHORT_WHITE : 0u) |
+           (isRightLongWhite() ? HashTable::RIGHT_LONG_WHITE : 0u) |
+           (isRightShortBlack() ? HashTable::RIGHT_SHORT_BLACK : 0u) |
+           (isRightLongBlack() ? HashTable::RIGHT_LONG_BLACK : 0u);
 }
 
 bool Board::isRightWhite() const { return isRightShortWhite() || isRightLongWhite(); }

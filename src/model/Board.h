@@ -79,10 +79,22 @@ class Board {
     void setBlackKingMoves(int n) { blackKingMoves = n; }
     int getWhiteKingMoves() const { return whiteKingMoves; }
     void setWhiteKingMoves(int n) { whiteKingMoves = n; }
-    bool isRightLongBlack() const;
-    bool isRightLongWhite() const;
-    bool isRightShortBlack() const;
-    bool isRightShortWhite() const;
+    // Castling rights, derived each time: the rook has not left its corner in the real
+    // game, the king has made no move, and the corner holds that rook.
+    bool isRightLongBlack() const {
+        return !blackLongRookMoved && blackKingMoves == 0 && board[26] == BROOK;
+    }
+    bool isRightLongWhite() const {
+        return !whiteLongRookMoved && whiteKingMoves == 0 && board[110] == WROOK;
+    }
+    bool isRightShortBlack() const {
+        return !blackShortRookMoved && blackKingMoves == 0 && board[33] == BROOK;
+    }
+    bool isRightShortWhite() const {
+        return !whiteShortRookMoved && whiteKingMoves == 0 && board[117] == WROOK;
+    }
+    // The rights held, as a mask of HashTable's RIGHT_* bits.
+    unsigned castlingRightsHeld() const;
     bool isPossibleWhiteShortCastling() const;
     bool isPossibleWhiteLongCastling() const;
     bool isPossibleBlackShortCastling() const;
