@@ -543,6 +543,53 @@ bool Board::isInCheck(bool white) const {
     return white ? isAttacked(getWhiteKingSquare(), false) : isAttacked(getBlackKingSquare(), true);
 }
 
+namespace {
+
+// Index of a playing square on a board 16 squares wide, where the difference of two
+// squares tells whether they share a rank, file or diagonal: columns differ by at most 7.
+constexpr int wideIndex(int square) { return square / 12 * 16 + square % 12; }
+
+// The attack direction (a step of the 12-wide board) from one playing square towards
+// another on its rank, file or diagonal, by their wide-index difference plus
+// WIDE_DIFFERENCE_BIAS; 0 when they share none. Sized for any two squares of the
+// array, so that no pair reads past it.
+constexpr int WIDE_DIFFERENCE_BIAS = 11 * 16 + 11;
+constexpr std::array<int, 2 * WIDE_DIFFERENCE_BIAS + 1> DIRECTION_BY_DIFFERENCE = [] {
+    std::array<int, 2 * WIDE_DIFFERENCE_BIAS + 1> table{};
+    for (int dr = -7; dr <= 7; ++dr) {
+        for (int dc = -7; dc <= 7; ++dc) {
+            if ((dr == 0 && dc == 0) || (dr != 0 && dc != 0 && dr != dc && dr != -dc)) continue;
+            table[dr * 16 + dc + WIDE_DIFFERENCE_BIAS] =
+                ((dr > 0) - (dr < 0)) * 12 + ((dc > 0) - (dc < 0));
+        }
+    }
+    return table;
+}();
+
+}  // namespace
+
+// The move changed only its two squares: the from square is now empty and the target
+// holds the mover's own man. Neither can put a pawn, knight or king of the other side
+// next to the king, and the target can only block a line; so a king that stood unchecked
+// and did not move can only be attacked along the line through the square it left.
+// A king move, a castling, an en passant (which empties a third square) and a king
+// already in check get the full test.
+bool Board::leavesMoverInCheck(const Move& m, bool moverWasInCheck) const {
+    const bool white = !playWhite;
+    const int king = white ? kings[0] : kings[1];
+    if (moverWasInCheck || king == m.to() || m.getFlag() == FLAG_EN_PASSANT_CAPTURE ||
+        m.getFlag() == FLAG_CASTLING) {
+        return isAttacked(king, !white);
+    }
+    assert(isPlayingSquare(king) && isPlayingSquare(m.from()));
+    const int direction =
+        DIRECTION_BY_DIFFERENCE[wideIndex(m.from()) - wideIndex(king) + WIDE_DIFFERENCE_BIAS];
+    if (direction == 0) return false;
+    const bool diagonal = direction != 12 && direction != -12 && direction != 1 && direction != -1;
+    const int slider = diagonal ? (white ? BBISHOP : WBISHOP) : (white ? BROOK : WROOK);
+    return slideReaches(board, king, direction, slider, white ? BQUEEN : WQUEEN);
+}
+
 // A king is found only next to the target, a queen on a diagonal before one on a line;
 // a pawn, a code of the other colour, EMPTY or OUT is never found.
 int Board::findSquarePieceAttacking(int target, int piece, bool white) const {

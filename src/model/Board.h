@@ -54,6 +54,10 @@ class Board {
     bool isAttacked(int square, bool white) const;
     int findSquarePieceAttacking(int target, int piece, bool white) const;
     bool isInCheck(bool white) const;
+    // Right after doMove(m) of a move generated for the position before it: the same as
+    // isInCheck for the side that made m, found faster. moverWasInCheck must be
+    // isInCheck(side to move) of the position before m.
+    bool leavesMoverInCheck(const Move& m, bool moverWasInCheck) const;
     std::string positionToString() const;
 
     bool isPlayWhite() const { return playWhite; }

@@ -408,6 +408,42 @@ TEST(AttackTest, CheckLooksAtTheKingOfTheGivenColour) {
     EXPECT_FALSE(black->isInCheck(WHITE));
 }
 
+// The quick test after a make must agree with the full check test for every
+// pseudo-legal move: pins on lines and diagonals, discovered lines through the square
+// left, a king in check, king moves, castling and an en passant that opens a rank.
+TEST(AttackTest, QuickTestAfterAMakeAgreesWithTheCheckTest) {
+    const char* positions[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq -",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "8/8/8/KPp4r/8/8/8/7k w - c6",
+        "4k3/8/8/q1pP3K/8/8/8/8 w - c6",
+        "4k3/4r3/8/1b6/8/3N4/4B3/4K2q w - -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq -",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -",
+        "3k4/3r4/8/8/8/8/3R4/3K4 w - -",
+        "7k/8/8/3b4/8/8/Q7/K7 w - -",
+    };
+    MoveArray moves;
+    for (const char* fen : positions) {
+        auto board = boardFromFen(fen);
+        const bool white = board->isPlayWhite();
+        const bool wasInCheck = board->isInCheck(white);
+        const int count = board->genPseudoLegalMoves(moves);
+        for (int i = 0; i < count; ++i) {
+            const Move m = moves[i];
+            const int enPassant = board->getEnPassant();
+            board->doMove(m);
+            EXPECT_EQ(board->leavesMoverInCheck(m, wasInCheck), board->isInCheck(white))
+                << fen << " move " << m.from() << "-" << m.to();
+            board->undoMove(m);
+            board->setEnPassant(enPassant);
+        }
+    }
+}
+
 TEST(AttackTest, FindsTheFirstPieceInProbeOrder) {
     struct Case {
         const char* fen;
