@@ -545,9 +545,13 @@ bool Board::isInCheck(bool white) const {
 
 namespace {
 
-// Index of a playing square on a board 16 squares wide, where the difference of two
+// Index of each square on a board 16 squares wide, where the difference of two playing
 // squares tells whether they share a rank, file or diagonal: columns differ by at most 7.
-constexpr int wideIndex(int square) { return square / 12 * 16 + square % 12; }
+constexpr std::array<int, BOARD_SQUARES> WIDE_INDEX = [] {
+    std::array<int, BOARD_SQUARES> table{};
+    for (int s = 0; s < BOARD_SQUARES; ++s) table[s] = s / 12 * 16 + s % 12;
+    return table;
+}();
 
 // The attack direction (a step of the 12-wide board) from one playing square towards
 // another on its rank, file or diagonal, by their wide-index difference plus
@@ -578,12 +582,12 @@ bool Board::leavesMoverInCheck(const Move& m, bool moverWasInCheck) const {
     const bool white = !playWhite;
     const int king = white ? kings[0] : kings[1];
     if (moverWasInCheck || king == m.to() || m.getFlag() == FLAG_EN_PASSANT_CAPTURE ||
-        m.getFlag() == FLAG_CASTLING) {
+        m.getFlag() == FLAG_CASTLING) [[unlikely]] {
         return isAttacked(king, !white);
     }
     assert(isPlayingSquare(king) && isPlayingSquare(m.from()));
     const int direction =
-        DIRECTION_BY_DIFFERENCE[wideIndex(m.from()) - wideIndex(king) + WIDE_DIFFERENCE_BIAS];
+        DIRECTION_BY_DIFFERENCE[WIDE_INDEX[m.from()] - WIDE_INDEX[king] + WIDE_DIFFERENCE_BIAS];
     if (direction == 0) return false;
     const bool diagonal = direction != 12 && direction != -12 && direction != 1 && direction != -1;
     const int slider = diagonal ? (white ? BBISHOP : WBISHOP) : (white ? BROOK : WROOK);
@@ -623,13 +627,6 @@ int Board::findSquarePieceAttacking(int target, int piece, bool white) const {
         }
     }
     return -1;
-}
-
-unsigned Board::castlingRightsHeld() const {
-    return (isRightShortWhite() ? HashTable::RIGHT_SHORT_WHITE : 0u) |
-           (isRightLongWhite() ? HashTable::RIGHT_LONG_WHITE : 0u) |
-           (isRightShortBlack() ? HashTable::RIGHT_SHORT_BLACK : 0u) |
-           (isRightLongBlack() ? HashTable::RIGHT_LONG_BLACK : 0u);
 }
 
 bool Board::isRightWhite() const { return isRightShortWhite() || isRightLongWhite(); }

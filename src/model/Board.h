@@ -8,13 +8,12 @@
 #include "generator/CapturesGenerator.h"
 #include "generator/Generator.h"
 #include "generator/Move.h"
+#include "model/HashTable.h"
 #include "search/Evaluator.h"
 #include "search/Variation.h"
 #include "util/IValues.h"
 
 namespace varnek {
-
-class HashTable;
 
 // Slots of the non-pawn piece list: 16 for the men of the start position and 16
 // spare ones, so that a promotion always finds a slot. Walks visit all of them.
@@ -98,7 +97,12 @@ class Board {
         return !whiteShortRookMoved && whiteKingMoves == 0 && board[117] == WROOK;
     }
     // The rights held, as a mask of HashTable's RIGHT_* bits.
-    unsigned castlingRightsHeld() const;
+    unsigned castlingRightsHeld() const {
+        return (isRightShortWhite() ? HashTable::RIGHT_SHORT_WHITE : 0u) |
+               (isRightLongWhite() ? HashTable::RIGHT_LONG_WHITE : 0u) |
+               (isRightShortBlack() ? HashTable::RIGHT_SHORT_BLACK : 0u) |
+               (isRightLongBlack() ? HashTable::RIGHT_LONG_BLACK : 0u);
+    }
     bool isPossibleWhiteShortCastling() const;
     bool isPossibleWhiteLongCastling() const;
     bool isPossibleBlackShortCastling() const;

@@ -63,12 +63,15 @@ class HashTable {
     // The same update with the position's terms given: the castling rights held as a
     // mask of RIGHT_* bits and the en-passant square (0 for none).
     void actualizeBoardKey(const Move& m, unsigned rights, int enPassant) {
-        if (m.isCapture()) key ^= zobristKey(m.getPieceCaptured(), !m.isWhite(), m.to());
-        key ^= zobristKey(m.getPieceMoved(), m.isWhite(), m.from());
-        key ^= zobristKey(m.getPieceMoved(), m.isWhite(), m.to());
-        if (!m.isWhite()) key ^= ZBLACK;
-        key ^= rightsTerms[rights & (RIGHTS_MASKS - 1)];
-        if (enPassant > 0) key ^= static_cast<std::int64_t>(enPassant);
+        // Summed apart from the key, which the compiler would otherwise store after
+        // every term: it cannot tell that the key is no entry of the tables.
+        std::int64_t terms = zobristKey(m.getPieceMoved(), m.isWhite(), m.from()) ^
+                             zobristKey(m.getPieceMoved(), m.isWhite(), m.to()) ^
+                             rightsTerms[rights & (RIGHTS_MASKS - 1)];
+        if (m.isCapture()) terms ^= zobristKey(m.getPieceCaptured(), !m.isWhite(), m.to());
+        if (!m.isWhite()) terms ^= ZBLACK;
+        if (enPassant > 0) terms ^= static_cast<std::int64_t>(enPassant);
+        key ^= terms;
     }
     // Keeps the key before a make, for the matching take-back.
     void pushBoardKey() {
