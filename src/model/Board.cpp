@@ -63,24 +63,62 @@ void checkSetUpLimits(const Position& squares) {
     }
 }
 
+// The list operations below act on the first matching slot. While indexed is set the
+// index names, for every square, the one slot that holds it (or -1); every square of a
+// list is then a playing square, as setPiecesLocator and the scan ensure, and the moves
+// given to doMove and undoMove only name squares of the array.
+
 template <std::size_t N>
-void addToList(std::array<int, N>& list, int square) {
-    for (int& slot : list) {
-        if (slot == 0) {
-            slot = square;
+void addToList(std::array<int, N>& list, SlotIndex& index, bool& indexed, int square) {
+    if (square == 0) return;                             // a free slot given 0 stays as it was
+    if (indexed && index[square] >= 0) indexed = false;  // the square would stand twice
+    for (std::size_t i = 0; i < N; ++i) {
+        if (list[i] == 0) {
+            list[i] = square;
+            if (indexed) index[square] = static_cast<std::int8_t>(i);
             return;
         }
     }
 }
 
 template <std::size_t N>
-void changeInList(std::array<int, N>& list, int from, int to) {
+void changeInList(std::array<int, N>& list, SlotIndex& index, bool& indexed, int from, int to) {
+    // The first free slot taking a square is an add.
+    if (from == 0) {
+        addToList(list, index, indexed, to);
+        return;
+    }
+    if (indexed) {
+        const int i = index[from];
+        if (i < 0) return;
+        if (to != 0 && to != from && index[to] >= 0) {
+            indexed = false;  // the target square would stand twice
+        } else {
+            index[from] = -1;
+            if (to != 0) index[to] = static_cast<std::int8_t>(i);
+        }
+        list[i] = to;
+        return;
+    }
     for (int& slot : list) {
         if (slot == from) {
             slot = to;
             return;
         }
     }
+}
+
+// Builds a list's index; false when the list names a square twice.
+template <std::size_t N>
+bool buildIndex(const std::array<int, N>& list, SlotIndex& index) {
+    index.fill(-1);
+    for (std::size_t i = 0; i < N; ++i) {
+        const int square = list[i];
+        if (square == 0) continue;
+        if (index[square] >= 0) return false;
+        index[square] = static_cast<std::int8_t>(i);
+    }
+    return true;
 }
 
 // Pieces::valueOf has no entry for EMPTY; a list entry never names an empty square on
@@ -120,6 +158,13 @@ void Board::setPiecesLocator(const PiecesLocator& list) {
         }
     }
     piecesLocator = list;
+    indexLists();
+}
+
+void Board::indexLists() {
+    static_assert(PIECES_LOCATOR_SIZE <= 127, "slots must fit the index entries");
+    listsIndexed = buildIndex(piecesLocator, pieceSlots) && buildIndex(wPawnLocator, wPawnSlots) &&
+                   buildIndex(bPawnLocator, bPawnSlots);
 }
 
 // Lists follow the square order, a8 first and h1 last. The set-up limits guarantee
@@ -141,6 +186,7 @@ void Board::scanBoard() {
         if (code == BKING) setBlackKingSquare(s);
         piecesLocator[pieces++] = s;
     }
+    indexLists();
 }
 
 // Delegations.
@@ -353,13 +399,17 @@ void Board::locatorAdd(int square, int piece) {
     } else if (piece == BPAWN) {
         locatorAddBPawn(square);
     } else {
-        addToList(piecesLocator, square);
+        addToList(piecesLocator, pieceSlots, listsIndexed, square);
     }
 }
 
-void Board::locatorAddWPawn(int square) { addToList(wPawnLocator, square); }
+void Board::locatorAddWPawn(int square) {
+    addToList(wPawnLocator, wPawnSlots, listsIndexed, square);
+}
 
-void Board::locatorAddBPawn(int square) { addToList(bPawnLocator, square); }
+void Board::locatorAddBPawn(int square) {
+    addToList(bPawnLocator, bPawnSlots, listsIndexed, square);
+}
 
 void Board::locatorRemove(int square, int piece) {
     if (piece == WPAWN) {
@@ -367,19 +417,29 @@ void Board::locatorRemove(int square, int piece) {
     } else if (piece == BPAWN) {
         locatorRemoveBPawn(square);
     } else {
-        changeInList(piecesLocator, square, 0);
+        changeInList(piecesLocator, pieceSlots, listsIndexed, square, 0);
     }
 }
 
-void Board::locatorRemoveWPawn(int square) { changeInList(wPawnLocator, square, 0); }
+void Board::locatorRemoveWPawn(int square) {
+    changeInList(wPawnLocator, wPawnSlots, listsIndexed, square, 0);
+}
 
-void Board::locatorRemoveBPawn(int square) { changeInList(bPawnLocator, square, 0); }
+void Board::locatorRemoveBPawn(int square) {
+    changeInList(bPawnLocator, bPawnSlots, listsIndexed, square, 0);
+}
 
-void Board::locatorChange(int from, int to) { changeInList(piecesLocator, from, to); }
+void Board::locatorChange(int from, int to) {
+    changeInList(piecesLocator, pieceSlots, listsIndexed, from, to);
+}
 
-void Board::locatorChangeWPawn(int from, int to) { changeInList(wPawnLocator, from, to); }
+void Board::locatorChangeWPawn(int from, int to) {
+    changeInList(wPawnLocator, wPawnSlots, listsIndexed, from, to);
+}
 
-void Board::locatorChangeBPawn(int from, int to) { changeInList(bPawnLocator, from, to); }
+void Board::locatorChangeBPawn(int from, int to) {
+    changeInList(bPawnLocator, bPawnSlots, listsIndexed, from, to);
+}
 
 // A capture is removed before the promoted queen is added, so the queen may take the
 // slot the captured piece freed.

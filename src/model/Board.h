@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ inline constexpr int PIECES_LOCATOR_SIZE = 32;
 inline constexpr int PAWN_LOCATOR_SIZE = 8;
 using PiecesLocator = std::array<int, PIECES_LOCATOR_SIZE>;
 using PawnLocator = std::array<int, PAWN_LOCATOR_SIZE>;
+using SlotIndex = std::array<std::int8_t, BOARD_SQUARES>;
 
 // The position and everything that changes with it. Owns its evaluator, generators
 // and key table, which point back at it, so a board is neither copied nor moved.
@@ -176,6 +178,7 @@ class Board {
     void locatorAddBPawn(int square);
     void locatorActualize(const Move& m);
     void locatorActualizeKing(const Move& m);
+    void indexLists();
 
     Position board{};
     bool playWhite = true;
@@ -193,6 +196,14 @@ class Board {
     PiecesLocator piecesLocator{};
     PawnLocator wPawnLocator{};
     PawnLocator bPawnLocator{};
+    // The slot of each list that holds a square, or -1: a shortcut to the first matching
+    // slot, kept while no list names a square twice, which play never makes happen. A
+    // list set from outside with a square twice, or an operation that would repeat one,
+    // turns it off, and the lists are then searched slot by slot.
+    SlotIndex pieceSlots{};
+    SlotIndex wPawnSlots{};
+    SlotIndex bPawnSlots{};
+    bool listsIndexed = false;
     int enPassant = 0;
     std::shared_ptr<Variation> history;
     Generator generator;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -342,6 +343,45 @@ TEST(PieceListTest, PromotionFindsASlotWhenTheFirstSixteenAreTaken) {
     EXPECT_EQ(capture->getPiecesLocator()[7], 33);
     EXPECT_EQ(capture->getPiecesLocator()[16], 0);
     EXPECT_EQ(findInconsistency(*capture), "");
+}
+
+// A list set from outside may name a square twice, or a square nothing stands on that
+// a move then reaches: every operation still acts on the first matching slot.
+TEST(PieceListTest, RepeatedSquaresActOnTheFirstMatchingSlot) {
+    struct Case {
+        const char* fen;
+        std::vector<int> list;
+        Move move;
+        std::vector<int> afterMake;
+        std::vector<int> afterTakeBack;
+    };
+    const Case cases[] = {
+        // The knight's a8 twice: the capture frees the first, the rook keeps its slot;
+        // the take-back moves the rook's entry and the knight takes free slot 0.
+        {"n3k3/8/8/8/8/8/8/R3K3 w - -",
+         {26, 30, 0, 110, 114, 26},
+         mv(110, 26, WROOK, BKNIGHT),
+         {0, 30, 0, 26, 114, 26},
+         {26, 30, 0, 110, 114, 26}},
+        // An empty a8 listed before the rook that moves there: the take-back moves the
+        // entry of slot 0.
+        {"4k3/8/8/8/8/8/8/R3K3 w - -",
+         {26, 30, 110, 114},
+         mv(110, 26, WROOK),
+         {26, 30, 26, 114},
+         {110, 30, 26, 114}},
+    };
+    for (const Case& c : cases) {
+        auto board = boardFromFen(c.fen);
+        PiecesLocator list{};
+        std::copy(c.list.begin(), c.list.end(), list.begin());
+        board->setPiecesLocator(list);
+        board->doMove(c.move);
+        EXPECT_EQ(slots(board->getPiecesLocator(), c.afterMake.size()), c.afterMake) << c.fen;
+        board->undoMove(c.move);
+        EXPECT_EQ(slots(board->getPiecesLocator(), c.afterTakeBack.size()), c.afterTakeBack)
+            << c.fen;
+    }
 }
 
 // Attacks and check
