@@ -30,7 +30,8 @@ using SlotIndex = std::array<std::int8_t, BOARD_SQUARES>;
 // Set-up takes any 144-square array but refuses, with std::invalid_argument, one that
 // the board cannot hold safely: a code outside OUT..EMPTY, OUT anywhere but on exactly
 // the border squares, not exactly one king of each colour, more than 8 pawns of a
-// colour, or more non-pawn pieces than the piece list has slots.
+// colour, or more men in all than the piece list has slots (every pawn may still
+// promote into it).
 class Board {
   public:
     Board();
@@ -118,7 +119,8 @@ class Board {
     void setWhiteShortRookMoved(bool b) { whiteShortRookMoved = b; }
     const Position& getBoard() const { return board; }
     // Replaces the squares; the lists and king squares are not rebuilt. Throws
-    // std::invalid_argument for a code outside OUT..EMPTY or a border square not OUT.
+    // std::invalid_argument for a code outside OUT..EMPTY, or OUT not on exactly the
+    // border squares.
     void setBoard(const Position& squares);
     bool enemys(int a, int b) const { return (board[a] & 1) != (board[b] & 1); }
     bool isWhite(int square) const { return (board[square] & 1) != 0; }
