@@ -6,19 +6,37 @@
 
 namespace varnek {
 
+namespace {
+
+// The capacity is a bound on what any position reachable in play produces, so the
+// check only ever refuses moves of a board set up beyond those limits; it keeps such
+// a board from writing past the array.
+inline int addMove(MoveArray& moves, int n, const Move& move) {
+    if (n < static_cast<int>(moves.size())) moves[n++] = move;
+    return n;
+}
+
+inline Move capture(int from, int to, int piece, int captured, int flag = FLAG_NO_FLAG) {
+    Move m(from, to, piece, flag);
+    m.setPieceCaptured(captured);
+    return m;
+}
+
+// A man of the other colour than the mover; EMPTY counts as white and OUT as black,
+// so callers rule both out first.
+inline bool enemies(int piece, int target) { return (piece & 1) != (target & 1); }
+
+}  // namespace
+
 int Generator::genMoves(MoveArray& moves) {
-    localIndex = 0;
+    int n = 0;
     const bool white = board.isPlayWhite();
 
     // Pawns first: the search's move ordering builds on this order.
     const PawnLocator& pawns = white ? board.getWPawnLocator() : board.getBPawnLocator();
     for (const int square : pawns) {
         if (square <= 0) continue;
-        if (white) {
-            addWhitePawnMoves(moves, square);
-        } else {
-            addBlackPawnMoves(moves, square);
-        }
+        n = white ? addWhitePawnMoves(moves, n, square) : addBlackPawnMoves(moves, n, square);
     }
 
     // The list holds both sides' pieces; the other side's entries, and any entry whose
@@ -32,151 +50,128 @@ int Generator::genMoves(MoveArray& moves) {
         if (square == 0) continue;
         const int piece = board.pieceAt(square);
         if (piece == knight) {
-            for (const int offset : knightOffsets) addStep(moves, square, offset);
+            for (const int offset : knightOffsets) n = addStep(moves, n, square, piece, offset);
         } else if (piece == bishop) {
-            for (const int offset : bishopOffsets) addSlides(moves, square, offset);
+            for (const int offset : bishopOffsets) n = addSlides(moves, n, square, piece, offset);
         } else if (piece == rook) {
-            for (const int offset : rookOffsets) addSlides(moves, square, offset);
+            for (const int offset : rookOffsets) n = addSlides(moves, n, square, piece, offset);
         } else if (piece == queen) {
             // Diagonal and straight directions alternate: 11, 12, -11, -12, 13, 1, -13, -1.
             for (int k = 0; k < 4; ++k) {
-                addSlides(moves, square, bishopOffsets[k]);
-                addSlides(moves, square, rookOffsets[k]);
+                n = addSlides(moves, n, square, piece, bishopOffsets[k]);
+                n = addSlides(moves, n, square, piece, rookOffsets[k]);
             }
         } else if (piece == king) {
-            if (white) {
-                addWhiteCastlings(moves);
-            } else {
-                addBlackCastlings(moves);
-            }
-            for (const int offset : kingOffsets) addStep(moves, square, offset);
+            n = white ? addWhiteCastlings(moves, n) : addBlackCastlings(moves, n);
+            for (const int offset : kingOffsets) n = addStep(moves, n, square, piece, offset);
         }
     }
-    return localIndex;
+    return n;
 }
 
 std::vector<Move> Generator::genMovesFor(int, int) {
     MoveArray moves;
-    genMoves(moves);
-    return std::vector<Move>(moves.begin(), moves.begin() + localIndex);
+    const int count = genMoves(moves);
+    return std::vector<Move>(moves.begin(), moves.begin() + count);
 }
 
-// The capacity is a bound on what any position reachable in play produces, so the
-// check only ever refuses moves of a board set up beyond those limits; it keeps such
-// a board from writing past the array.
-void Generator::addMove(MoveArray& moves, const Move& move) {
-    if (localIndex < static_cast<int>(moves.size())) moves[localIndex++] = move;
-}
-
-void Generator::addStep(MoveArray& moves, int from, int offset) {
+int Generator::addStep(MoveArray& moves, int n, int from, int piece, int offset) const {
     const int to = from + offset;
     const int target = board.pieceAt(to);
-    if (target == OUT) return;
-    if (target == EMPTY) {
-        addMove(moves, Move(from, to, board.pieceAt(from)));
-    } else if (board.enemys(from, to)) {
-        Move capture(from, to, board.pieceAt(from));
-        capture.setPieceCaptured(target);
-        addMove(moves, capture);
-    }
+    if (target == OUT) return n;
+    if (target == EMPTY) return addMove(moves, n, Move(from, to, piece));
+    if (enemies(piece, target)) return addMove(moves, n, capture(from, to, piece, target));
+    return n;
 }
 
 // Nearest square first; a capture, if any, ends the direction.
-void Generator::addSlides(MoveArray& moves, int from, int offset) {
-    const int piece = board.pieceAt(from);
-    for (int to = from + offset; board.pieceAt(to) != OUT; to += offset) {
-        const int target = board.pieceAt(to);
-        if (target == EMPTY) {
-            addMove(moves, Move(from, to, piece));
-            continue;
-        }
-        if (board.enemys(from, to)) {
-            Move capture(from, to, piece);
-            capture.setPieceCaptured(target);
-            addMove(moves, capture);
-        }
-        return;
+int Generator::addSlides(MoveArray& moves, int n, int from, int piece, int offset) const {
+    int to = from + offset;
+    for (; board.pieceAt(to) == EMPTY; to += offset) n = addMove(moves, n, Move(from, to, piece));
+    const int target = board.pieceAt(to);
+    if (target != OUT && enemies(piece, target)) {
+        n = addMove(moves, n, capture(from, to, piece, target));
     }
+    return n;
 }
 
 // The right is asked first and the possibility only when the right holds: the
 // possibility test probes attacks and costs far more.
-void Generator::addWhiteCastlings(MoveArray& moves) {
-    if (board.isCastledWhite()) return;
+int Generator::addWhiteCastlings(MoveArray& moves, int n) const {
+    if (board.isCastledWhite()) return n;
     if (board.isRightShortWhite() && board.isPossibleWhiteShortCastling()) {
-        addMove(moves, WHITE_SHORT_CASTLING);
+        n = addMove(moves, n, WHITE_SHORT_CASTLING);
     }
     if (board.isRightLongWhite() && board.isPossibleWhiteLongCastling()) {
-        addMove(moves, WHITE_LONG_CASTLING);
+        n = addMove(moves, n, WHITE_LONG_CASTLING);
     }
+    return n;
 }
 
-void Generator::addBlackCastlings(MoveArray& moves) {
-    if (board.isCastledBlack()) return;
+int Generator::addBlackCastlings(MoveArray& moves, int n) const {
+    if (board.isCastledBlack()) return n;
     if (board.isRightShortBlack() && board.isPossibleBlackShortCastling()) {
-        addMove(moves, BLACK_SHORT_CASTLING);
+        n = addMove(moves, n, BLACK_SHORT_CASTLING);
     }
     if (board.isRightLongBlack() && board.isPossibleBlackLongCastling()) {
-        addMove(moves, BLACK_LONG_CASTLING);
+        n = addMove(moves, n, BLACK_LONG_CASTLING);
     }
+    return n;
 }
 
-void Generator::addWhitePawnMoves(MoveArray& moves, int s) {
+// A capture needs a target of the other colour than what the pawn's square holds.
+int Generator::addWhitePawnMoves(MoveArray& moves, int n, int s) const {
     const int flag = XBoard::row(s) == 7 ? FLAG_PROMOTION : FLAG_NO_FLAG;
 
     // The double step is only looked at when the single push is free.
     if (board.pieceAt(s - 12) == EMPTY) {
-        addMove(moves, Move(s, s - 12, WPAWN, flag));
+        n = addMove(moves, n, Move(s, s - 12, WPAWN, flag));
         if (XBoard::row(s) == 2 && board.pieceAt(s - 24) == EMPTY) {
-            addMove(moves, Move(s, s - 24, WPAWN, FLAG_PAWN_JUMP));
+            n = addMove(moves, n, Move(s, s - 24, WPAWN, FLAG_PAWN_JUMP));
         }
     }
 
     // Toward the h-file, then toward the a-file.
+    const int own = board.pieceAt(s);
     for (const int to : {s - 11, s - 13}) {
         const int target = board.pieceAt(to);
-        if (target != OUT && target != EMPTY && board.enemys(s, to)) {
-            Move capture(s, to, WPAWN, flag);
-            capture.setPieceCaptured(target);
-            addMove(moves, capture);
+        if (target != OUT && target != EMPTY && enemies(own, target)) {
+            n = addMove(moves, n, capture(s, to, WPAWN, target, flag));
         }
     }
 
     // With no en-passant square it is 0, a border square no pawn step reaches.
     const int enPassant = board.getEnPassant();
     if (s - 11 == enPassant || s - 13 == enPassant) {
-        Move capture(s, enPassant, WPAWN, FLAG_EN_PASSANT_CAPTURE);
-        capture.setPieceCaptured(BPAWN);
-        addMove(moves, capture);
+        n = addMove(moves, n, capture(s, enPassant, WPAWN, BPAWN, FLAG_EN_PASSANT_CAPTURE));
     }
+    return n;
 }
 
-void Generator::addBlackPawnMoves(MoveArray& moves, int s) {
+int Generator::addBlackPawnMoves(MoveArray& moves, int n, int s) const {
     const int flag = XBoard::row(s) == 2 ? FLAG_PROMOTION : FLAG_NO_FLAG;
 
     if (board.pieceAt(s + 12) == EMPTY) {
-        addMove(moves, Move(s, s + 12, BPAWN, flag));
+        n = addMove(moves, n, Move(s, s + 12, BPAWN, flag));
         if (XBoard::row(s) == 7 && board.pieceAt(s + 24) == EMPTY) {
-            addMove(moves, Move(s, s + 24, BPAWN, FLAG_PAWN_JUMP));
+            n = addMove(moves, n, Move(s, s + 24, BPAWN, FLAG_PAWN_JUMP));
         }
     }
 
     // Toward the a-file, then toward the h-file.
+    const int own = board.pieceAt(s);
     for (const int to : {s + 11, s + 13}) {
         const int target = board.pieceAt(to);
-        if (target != OUT && target != EMPTY && board.enemys(s, to)) {
-            Move capture(s, to, BPAWN, flag);
-            capture.setPieceCaptured(target);
-            addMove(moves, capture);
+        if (target != OUT && target != EMPTY && enemies(own, target)) {
+            n = addMove(moves, n, capture(s, to, BPAWN, target, flag));
         }
     }
 
     const int enPassant = board.getEnPassant();
     if (s + 11 == enPassant || s + 13 == enPassant) {
-        Move capture(s, enPassant, BPAWN, FLAG_EN_PASSANT_CAPTURE);
-        capture.setPieceCaptured(WPAWN);
-        addMove(moves, capture);
+        n = addMove(moves, n, capture(s, enPassant, BPAWN, WPAWN, FLAG_EN_PASSANT_CAPTURE));
     }
+    return n;
 }
 
 }  // namespace varnek

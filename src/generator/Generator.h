@@ -12,11 +12,8 @@ class Board;
 // pawns in pawn-list slot order, then its pieces in piece-list slot order. Moves may
 // leave the mover's own king in check; callers make each one and test. Castling is
 // the one move whose full conditions are checked here, through the board.
-//
-// Not re-entrant: one generation must finish before the next starts on the same
-// board, since localIndex is shared.
 class Generator {
-public:
+  public:
     explicit Generator(Board& owner) : board(owner) {}
 
     // Fills moves from index 0 and returns the count; entries past it are untouched.
@@ -25,17 +22,18 @@ public:
     // square are accepted for the caller's convenience and do not narrow the list.
     std::vector<Move> genMovesFor(int piece, int square);
 
-private:
-    void addMove(MoveArray& moves, const Move& move);
-    void addStep(MoveArray& moves, int from, int offset);
-    void addSlides(MoveArray& moves, int from, int offset);
-    void addWhiteCastlings(MoveArray& moves);
-    void addBlackCastlings(MoveArray& moves);
-    void addWhitePawnMoves(MoveArray& moves, int square);
-    void addBlackPawnMoves(MoveArray& moves, int square);
+  private:
+    // Each adds its moves after the first n entries and returns the new count. The
+    // count is passed along rather than kept in the object, where every move stored
+    // would make the compiler read it again.
+    int addStep(MoveArray& moves, int n, int from, int piece, int offset) const;
+    int addSlides(MoveArray& moves, int n, int from, int piece, int offset) const;
+    int addWhiteCastlings(MoveArray& moves, int n) const;
+    int addBlackCastlings(MoveArray& moves, int n) const;
+    int addWhitePawnMoves(MoveArray& moves, int n, int square) const;
+    int addBlackPawnMoves(MoveArray& moves, int n, int square) const;
 
     Board& board;
-    int localIndex = 0;
 };
 
 }  // namespace varnek

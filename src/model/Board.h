@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,13 +9,12 @@
 #include "generator/CapturesGenerator.h"
 #include "generator/Generator.h"
 #include "generator/Move.h"
+#include "model/HashTable.h"
 #include "search/Evaluator.h"
 #include "search/Variation.h"
 #include "util/IValues.h"
 
 namespace varnek {
-
-class HashTable;
 
 // Slots of the non-pawn piece list: 16 for the men of the start position and 16
 // spare ones, so that a promotion always finds a slot. Walks visit all of them.
@@ -22,6 +22,7 @@ inline constexpr int PIECES_LOCATOR_SIZE = 32;
 inline constexpr int PAWN_LOCATOR_SIZE = 8;
 using PiecesLocator = std::array<int, PIECES_LOCATOR_SIZE>;
 using PawnLocator = std::array<int, PAWN_LOCATOR_SIZE>;
+using SlotIndex = std::array<std::int8_t, BOARD_SQUARES>;
 
 // The position and everything that changes with it. Owns its evaluator, generators
 // and key table, which point back at it, so a board is neither copied nor moved.
@@ -55,6 +56,10 @@ class Board {
     bool isAttacked(int square, bool white) const;
     int findSquarePieceAttacking(int target, int piece, bool white) const;
     bool isInCheck(bool white) const;
+    // Right after doMove(m) of a move generated for the position before it: the same as
+    // isInCheck for the side that made m, found faster. moverWasInCheck must be
+    // isInCheck(side to move) of the position before m.
+    bool leavesMoverInCheck(const Move& m, bool moverWasInCheck) const;
     std::string positionToString() const;
 
     bool isPlayWhite() const { return playWhite; }
@@ -80,10 +85,27 @@ class Board {
     void setBlackKingMoves(int n) { blackKingMoves = n; }
     int getWhiteKingMoves() const { return whiteKingMoves; }
     void setWhiteKingMoves(int n) { whiteKingMoves = n; }
-    bool isRightLongBlack() const;
-    bool isRightLongWhite() const;
-    bool isRightShortBlack() const;
-    bool isRightShortWhite() const;
+    // Castling rights, derived each time: the rook has not left its corner in the real
+    // game, the king has made no move, and the corner holds that rook.
+    bool isRightLongBlack() const {
+        return !blackLongRookMoved && blackKingMoves == 0 && board[26] == BROOK;
+    }
+    bool isRightLongWhite() const {
+        return !whiteLongRookMoved && whiteKingMoves == 0 && board[110] == WROOK;
+    }
+    bool isRightShortBlack() const {
+        return !blackShortRookMoved && blackKingMoves == 0 && board[33] == BROOK;
+    }
+    bool isRightShortWhite() const {
+        return !whiteShortRookMoved && whiteKingMoves == 0 && board[117] == WROOK;
+    }
+    // The rights held, as a mask of HashTable's RIGHT_* bits.
+    unsigned castlingRightsHeld() const {
+        return (isRightShortWhite() ? HashTable::RIGHT_SHORT_WHITE : 0u) |
+               (isRightLongWhite() ? HashTable::RIGHT_LONG_WHITE : 0u) |
+               (isRightShortBlack() ? HashTable::RIGHT_SHORT_BLACK : 0u) |
+               (isRightLongBlack() ? HashTable::RIGHT_LONG_BLACK : 0u);
+    }
     bool isPossibleWhiteShortCastling() const;
     bool isPossibleWhiteLongCastling() const;
     bool isPossibleBlackShortCastling() const;
@@ -158,6 +180,7 @@ class Board {
     void locatorAddBPawn(int square);
     void locatorActualize(const Move& m);
     void locatorActualizeKing(const Move& m);
+    void indexLists();
 
     Position board{};
     bool playWhite = true;
@@ -175,6 +198,14 @@ class Board {
     PiecesLocator piecesLocator{};
     PawnLocator wPawnLocator{};
     PawnLocator bPawnLocator{};
+    // The slot of each list that holds a square, or -1: a shortcut to the first matching
+    // slot, kept while no list names a square twice, which play never makes happen. A
+    // list set from outside with a square twice, or an operation that would repeat one,
+    // turns it off, and the lists are then searched slot by slot.
+    SlotIndex pieceSlots{};
+    SlotIndex wPawnSlots{};
+    SlotIndex bPawnSlots{};
+    bool listsIndexed = false;
     int enPassant = 0;
     std::shared_ptr<Variation> history;
     Generator generator;

@@ -20,9 +20,6 @@ std::uint64_t clockMillis() {
         duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
-// Room for the keys of a deep line on top of a long game before the list must grow.
-constexpr std::size_t KEYS_BEFORE_MOVES_RESERVE = 1024;
-
 }  // namespace
 
 HashTable::HashTable(const Board& owner) : HashTable(owner, clockMillis()) {}
@@ -34,7 +31,6 @@ HashTable::HashTable(const Board& owner, std::uint64_t seed)
     static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>);
     storedPositions.reset(static_cast<Slot*>(std::calloc(HASH_SIZE, sizeof(Slot))));
     if (!storedPositions) throw std::bad_alloc();
-    keysBeforeMoves.reserve(KEYS_BEFORE_MOVES_RESERVE);
     initRandomZobrists();
     calculateBoardKey();
 }
@@ -54,6 +50,14 @@ void HashTable::initRandomZobrists() {
     ZRIGHT_LONG_WHITE = static_cast<std::int64_t>(random());
     ZRIGHT_SHORT_BLACK = static_cast<std::int64_t>(random());
     ZRIGHT_LONG_BLACK = static_cast<std::int64_t>(random());
+    for (unsigned mask = 0; mask < RIGHTS_MASKS; ++mask) {
+        std::int64_t term = 0;
+        if (mask & RIGHT_SHORT_WHITE) term ^= ZRIGHT_SHORT_WHITE;
+        if (mask & RIGHT_LONG_WHITE) term ^= ZRIGHT_LONG_WHITE;
+        if (mask & RIGHT_SHORT_BLACK) term ^= ZRIGHT_SHORT_BLACK;
+        if (mask & RIGHT_LONG_BLACK) term ^= ZRIGHT_LONG_BLACK;
+        rightsTerms[mask] = term;
+    }
 }
 
 // The pieces only: no side, castling or en-passant term, whatever the board's state.
@@ -65,56 +69,15 @@ void HashTable::calculateBoardKey() {
     }
 }
 
-std::int64_t HashTable::zobristKey(int piece, bool white, int square) const {
-    assert(piece >= 0 && piece < static_cast<int>(typeOf.size()));
-    assert(square >= 0 && square < NUM_SQUARES);
-    return zobrist[typeOf[piece]][white ? 0 : 1][square];
-}
-
-void HashTable::actualizeBoardKey(const Move& m) {
-    if (m.isCapture()) {
-        actualizeCaptureInBoardKey(m);
-    } else {
-        actualizeMoverInBoardKey(m);
-    }
-}
-
-// For en passant the captured pawn's term is taken on the target square too.
-void HashTable::actualizeCaptureInBoardKey(const Move& m) {
-    key ^= zobristKey(m.getPieceCaptured(), !m.isWhite(), m.to());
-    actualizeMoverInBoardKey(m);
-}
-
 // The mover on both squares (a promoted pawn stays a pawn, a castling rook has no
-// term), the side term for a black move, the rights held and the en-passant square.
-void HashTable::actualizeMoverInBoardKey(const Move& m) {
-    key ^= zobristKey(m.getPieceMoved(), m.isWhite(), m.from());
-    key ^= zobristKey(m.getPieceMoved(), m.isWhite(), m.to());
-    if (!m.isWhite()) addColor();
-    actualizeCastlingsRights();
-    if (board.getEnPassant() > 0) addEnPassantSquare();
-}
-
-// Every right held is added on every move, not only when it changes.
-void HashTable::actualizeCastlingsRights() {
-    if (board.isRightShortWhite()) addRightShortWhite();
-    if (board.isRightLongWhite()) addRightLongWhite();
-    if (board.isRightShortBlack()) addRightShortBlack();
-    if (board.isRightLongBlack()) addRightLongBlack();
+// term), for a capture the captured piece on the target square (for en passant too),
+// the side term for a black move, every right held (on every move, not only when it
+// changes) and the en-passant square.
+void HashTable::actualizeBoardKey(const Move& m) {
+    actualizeBoardKey(m, board.castlingRightsHeld(), board.getEnPassant());
 }
 
 void HashTable::addEnPassantSquare() { key ^= static_cast<std::int64_t>(board.getEnPassant()); }
-
-void HashTable::pushBoardKey() { keysBeforeMoves.push_back(key); }
-
-void HashTable::takeBackBoardKey(const Move& m) {
-    if (keysBeforeMoves.empty()) {
-        actualizeBoardKey(m);
-        return;
-    }
-    key = keysBeforeMoves.back();
-    keysBeforeMoves.pop_back();
-}
 
 void HashTable::printRealGameKeys() const {
     for (std::size_t i = 0; i < realGameStoredPositions.size(); ++i) {

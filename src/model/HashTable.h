@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -59,16 +60,58 @@ class HashTable {
     // The XOR update for m, with the terms of the position before m is made. Board's
     // doMove calls it (after pushBoardKey) before the board changes.
     void actualizeBoardKey(const Move& m);
+    // The same update with the position's terms given: the castling rights held as a
+    // mask of RIGHT_* bits and the en-passant square (0 for none).
+    void actualizeBoardKey(const Move& m, unsigned rights, int enPassant) {
+        // Summed apart from the key, which the compiler would otherwise store after
+        // every term: it cannot tell that the key is no entry of the tables.
+        std::int64_t terms = zobristKey(m.getPieceMoved(), m.isWhite(), m.from()) ^
+                             zobristKey(m.getPieceMoved(), m.isWhite(), m.to()) ^
+                             rightsTerms[rights & (RIGHTS_MASKS - 1)];
+        if (m.isCapture()) terms ^= zobristKey(m.getPieceCaptured(), !m.isWhite(), m.to());
+        if (!m.isWhite()) terms ^= ZBLACK;
+        if (enPassant > 0) terms ^= static_cast<std::int64_t>(enPassant);
+        key ^= terms;
+    }
     // Keeps the key before a make, for the matching take-back.
-    void pushBoardKey();
+    void pushBoardKey() {
+        keysBeforeMoves[keysTop++ % KEYS_KEPT] = key;
+        if (keysHeld < KEYS_KEPT) ++keysHeld;
+    }
     // Gives back the key that the matching pushBoardKey kept. Without one (a take-back
-    // of a move not made on this table) it applies the update for m to the position shown.
-    void takeBackBoardKey(const Move& m);
+    // of a move not made on this table, or of one made more than KEYS_KEPT makes
+    // before the latest) it applies the update for m to the position shown.
+    void takeBackBoardKey(const Move& m) {
+        if (keysHeld == 0) {
+            actualizeBoardKey(m);
+            return;
+        }
+        --keysHeld;
+        key = keysBeforeMoves[--keysTop % KEYS_KEPT];
+    }
+
+    // Keys kept for take-backs. The search makes at most MAX_PLY moves on top of the
+    // game's and takes each back; the game's own moves are made and never taken back,
+    // so the store is a ring that keeps the latest KEYS_KEPT keys: it cannot overflow,
+    // and the game's old keys are what it forgets.
+    static constexpr unsigned KEYS_KEPT = 512;
+    static_assert((KEYS_KEPT & (KEYS_KEPT - 1)) == 0);
+
+    // Bits of the castling-right mask.
+    static constexpr unsigned RIGHT_SHORT_WHITE = 1;
+    static constexpr unsigned RIGHT_LONG_WHITE = 2;
+    static constexpr unsigned RIGHT_SHORT_BLACK = 4;
+    static constexpr unsigned RIGHT_LONG_BLACK = 8;
+    static constexpr unsigned RIGHTS_MASKS = 16;
 
     std::int64_t boardKey() const { return key; }
     // The colour comes from the argument, not from the piece code. Piece 1 to 12 and a
     // square up to 117, as every move of a generator gives.
-    std::int64_t zobristKey(int piece, bool white, int square) const;
+    std::int64_t zobristKey(int piece, bool white, int square) const {
+        assert(piece >= 0 && piece < static_cast<int>(typeOf.size()));
+        assert(square >= 0 && square < NUM_SQUARES);
+        return zobrist[typeOf[piece]][white ? 0 : 1][square];
+    }
 
     void add(std::int64_t value) { key ^= value; }
     void addColor() { key ^= ZBLACK; }
@@ -106,9 +149,6 @@ class HashTable {
 
     void initRandomZobrists();
     void calculateBoardKey();
-    void actualizeCaptureInBoardKey(const Move& m);
-    void actualizeMoverInBoardKey(const Move& m);
-    void actualizeCastlingsRights();
 
     std::array<std::array<std::array<std::int64_t, NUM_SQUARES>, NUM_COLORS>, NUM_PIECE_TYPES>
         zobrist{};
@@ -123,9 +163,15 @@ class HashTable {
     std::int64_t ZRIGHT_SHORT_BLACK = 0;
     std::int64_t ZRIGHT_LONG_BLACK = 0;
     std::int64_t ZEN_PASSANT_SQUARE = 0;  // reserved: the en-passant term is the square itself
+    // XOR of the right keys for each mask of rights held.
+    std::array<std::int64_t, RIGHTS_MASKS> rightsTerms{};
     int realGameIndex = 0;
-    // Keys before the moves made and not yet taken back, latest last.
-    std::vector<std::int64_t> keysBeforeMoves;
+    // Keys before the latest moves made and not yet taken back: keysHeld of them, the
+    // latest at (keysTop - 1) mod KEYS_KEPT. keysTop only wraps as unsigned arithmetic
+    // does, which KEYS_KEPT, a power of two, divides.
+    std::array<std::int64_t, KEYS_KEPT> keysBeforeMoves{};
+    unsigned keysTop = 0;
+    unsigned keysHeld = 0;
 };
 
 }  // namespace varnek

@@ -45,8 +45,9 @@ Node::~Node() = default;
 
 bool Node::isTimeUp() const { return game->getXtimer().getPartialTime() >= limitTime; }
 
-bool Node::moveNotLegal(int enPassant, const Move& m) {
-    if (!board->isInCheck(!board->isPlayWhite())) return false;
+// Right after doMove(m); moverWasInCheck is the check test of the position m was made in.
+bool Node::moveNotLegal(int enPassant, const Move& m, bool moverWasInCheck) {
+    if (!board->leavesMoverInCheck(m, moverWasInCheck)) return false;
     board->undoMove(m);
     board->setEnPassant(enPassant);
     return true;
@@ -82,6 +83,7 @@ int Node::alphaBetaRoot(int depth, int alpha, int beta) {
 
     MoveArray& moves = plyMoves[0];
     const int count = board->genPseudoLegalMoves(moves);
+    const bool inCheck = board->isInCheck(board->isPlayWhite());
     // The accepted line so far; none yet stands for the new empty line.
     std::shared_ptr<Variation> bestLine;
     // Whether the current line is the accepted one rather than the last child's.
@@ -95,7 +97,7 @@ int Node::alphaBetaRoot(int depth, int alpha, int beta) {
         const Move m = i == 0 ? pvMove(moves, count, i, depth) : bestMove(moves, count, i);
         const int enPassant = board->getEnPassant();
         board->doMove(m);
-        if (moveNotLegal(enPassant, m)) continue;
+        if (moveNotLegal(enPassant, m, inCheck)) continue;
 
         ++legalMoves;
         const int s = -alphaBeta(depth - 1, -beta, -alpha, 1);
@@ -126,7 +128,7 @@ int Node::alphaBetaRoot(int depth, int alpha, int beta) {
     }
 
     if (legalMoves == 0) {
-        if (board->isInCheck(board->isPlayWhite())) {
+        if (inCheck) {
             finalResult = board->isPlayWhite() ? WHITE_MATED : BLACK_MATED;
         } else {
             finalResult = STALEMATE;
@@ -165,6 +167,7 @@ int Node::alphaBeta(int depth, int alpha, int beta, int ply) {
 
     MoveArray& moves = plyMoves[ply];
     const int count = board->genPseudoLegalMoves(moves);
+    const bool inCheck = board->isInCheck(board->isPlayWhite());
     Line& best = plyBest[ply];
     best.size = 0;
     const Line& childLine = plyLines[ply + 1];
@@ -175,7 +178,7 @@ int Node::alphaBeta(int depth, int alpha, int beta, int ply) {
         const Move m = i == 0 ? pvMove(moves, count, i, depth) : bestMove(moves, count, i);
         const int enPassant = board->getEnPassant();
         board->doMove(m);
-        if (moveNotLegal(enPassant, m)) continue;
+        if (moveNotLegal(enPassant, m, inCheck)) continue;
 
         int s;
         if (!pvFound) {
@@ -201,7 +204,7 @@ int Node::alphaBeta(int depth, int alpha, int beta, int ply) {
 
     if (noLegalMove) {
         current.size = 0;
-        return board->isInCheck(board->isPlayWhite()) ? rootDepth - depth - INFINITY : 0;
+        return inCheck ? rootDepth - depth - INFINITY : 0;
     }
     std::copy_n(best.moves.begin(), best.size, current.moves.begin());
     current.size = best.size;
@@ -209,9 +212,8 @@ int Node::alphaBeta(int depth, int alpha, int beta, int ply) {
 }
 
 int Node::quies(int alpha, int beta, int depth, int ply) {
-    if (ply < QUIESCENCE_PLY_LIMIT && board->isInCheck(board->isPlayWhite())) {
-        return alphaBeta(1, alpha, beta, ply);
-    }
+    const bool inCheck = board->isInCheck(board->isPlayWhite());
+    if (ply < QUIESCENCE_PLY_LIMIT && inCheck) return alphaBeta(1, alpha, beta, ply);
     const int e = board->eval();
     nodes = nextCount(nodes);
     if (e >= beta) return e;
@@ -228,7 +230,7 @@ int Node::quies(int alpha, int beta, int depth, int ply) {
         const Move m = bestMove(moves, count, i);
         const int enPassant = board->getEnPassant();
         board->doMove(m);
-        if (moveNotLegal(enPassant, m)) continue;
+        if (moveNotLegal(enPassant, m, inCheck)) continue;
         const int s = -quies(-beta, -best, depth - 1, ply + 1);
         board->undoMove(m);
         board->setEnPassant(enPassant);
@@ -245,11 +247,12 @@ void Node::perftAt(int depth, int ply) {
     if (depth <= 0) return;
     MoveArray& moves = plyMoves[ply];
     const int count = board->genPseudoLegalMoves(moves);
+    const bool inCheck = board->isInCheck(board->isPlayWhite());
     for (int i = 0; i < count; ++i) {
         const Move m = moves[i];
         const int enPassant = board->getEnPassant();
         board->doMove(m);
-        if (moveNotLegal(enPassant, m)) continue;
+        if (moveNotLegal(enPassant, m, inCheck)) continue;
         if (depth == 1) {
             nodes = nextCount(nodes);
         } else {

@@ -92,7 +92,7 @@ class Node {
     int quies(int alpha, int beta, int depth, int ply);
     bool checkRepes() const;
     int alphaBeta(int depth, int alpha, int beta, int ply);
-    bool moveNotLegal(int enPassant, const Move& m);
+    bool moveNotLegal(int enPassant, const Move& m, bool moverWasInCheck);
     void perftAt(int depth, int ply);
     bool isTimeUp() const;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -344,6 +345,45 @@ TEST(PieceListTest, PromotionFindsASlotWhenTheFirstSixteenAreTaken) {
     EXPECT_EQ(findInconsistency(*capture), "");
 }
 
+// A list set from outside may name a square twice, or a square nothing stands on that
+// a move then reaches: every operation still acts on the first matching slot.
+TEST(PieceListTest, RepeatedSquaresActOnTheFirstMatchingSlot) {
+    struct Case {
+        const char* fen;
+        std::vector<int> list;
+        Move move;
+        std::vector<int> afterMake;
+        std::vector<int> afterTakeBack;
+    };
+    const Case cases[] = {
+        // The knight's a8 twice: the capture frees the first, the rook keeps its slot;
+        // the take-back moves the rook's entry and the knight takes free slot 0.
+        {"n3k3/8/8/8/8/8/8/R3K3 w - -",
+         {26, 30, 0, 110, 114, 26},
+         mv(110, 26, WROOK, BKNIGHT),
+         {0, 30, 0, 26, 114, 26},
+         {26, 30, 0, 110, 114, 26}},
+        // An empty a8 listed before the rook that moves there: the take-back moves the
+        // entry of slot 0.
+        {"4k3/8/8/8/8/8/8/R3K3 w - -",
+         {26, 30, 110, 114},
+         mv(110, 26, WROOK),
+         {26, 30, 26, 114},
+         {110, 30, 26, 114}},
+    };
+    for (const Case& c : cases) {
+        auto board = boardFromFen(c.fen);
+        PiecesLocator list{};
+        std::copy(c.list.begin(), c.list.end(), list.begin());
+        board->setPiecesLocator(list);
+        board->doMove(c.move);
+        EXPECT_EQ(slots(board->getPiecesLocator(), c.afterMake.size()), c.afterMake) << c.fen;
+        board->undoMove(c.move);
+        EXPECT_EQ(slots(board->getPiecesLocator(), c.afterTakeBack.size()), c.afterTakeBack)
+            << c.fen;
+    }
+}
+
 // Attacks and check
 
 TEST(AttackTest, PiecesAttackAlongTheirOwnLinesOnly) {
@@ -406,6 +446,42 @@ TEST(AttackTest, CheckLooksAtTheKingOfTheGivenColour) {
     auto black = boardFromFen("4k3/8/5N2/8/8/8/8/4K3");
     EXPECT_TRUE(black->isInCheck(BLACK));
     EXPECT_FALSE(black->isInCheck(WHITE));
+}
+
+// The quick test after a make must agree with the full check test for every
+// pseudo-legal move: pins on lines and diagonals, discovered lines through the square
+// left, a king in check, king moves, castling and an en passant that opens a rank.
+TEST(AttackTest, QuickTestAfterAMakeAgreesWithTheCheckTest) {
+    const char* positions[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq -",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "8/8/8/KPp4r/8/8/8/7k w - c6",
+        "4k3/8/8/q1pP3K/8/8/8/8 w - c6",
+        "4k3/4r3/8/1b6/8/3N4/4B3/4K2q w - -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq -",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -",
+        "3k4/3r4/8/8/8/8/3R4/3K4 w - -",
+        "7k/8/8/3b4/8/8/Q7/K7 w - -",
+    };
+    MoveArray moves;
+    for (const char* fen : positions) {
+        auto board = boardFromFen(fen);
+        const bool white = board->isPlayWhite();
+        const bool wasInCheck = board->isInCheck(white);
+        const int count = board->genPseudoLegalMoves(moves);
+        for (int i = 0; i < count; ++i) {
+            const Move m = moves[i];
+            const int enPassant = board->getEnPassant();
+            board->doMove(m);
+            EXPECT_EQ(board->leavesMoverInCheck(m, wasInCheck), board->isInCheck(white))
+                << fen << " move " << m.from() << "-" << m.to();
+            board->undoMove(m);
+            board->setEnPassant(enPassant);
+        }
+    }
 }
 
 TEST(AttackTest, FindsTheFirstPieceInProbeOrder) {
