@@ -30,6 +30,12 @@ constexpr std::size_t FIRST_MOVE_END = 12;
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The book text keeps every byte of the file but its line feeds.
+void appendWithoutLineFeeds(std::string& text, std::string_view part) {
+    std::copy_if(part.begin(), part.end(), std::back_inserter(text),
+                 [](char c) { return c != '\n'; });
+}
+
 // The game string as a pattern: the dot matches any one character but a line break,
 // every other character matches itself. Matched by shift-and over words of 64 pattern
 // positions, so a search costs the text's length times the pattern's length / 64,
@@ -142,6 +148,11 @@ Book::Book(Board& gameBoard, DrawSource draws)
     initBook(std::nullopt);
 }
 
+Book::Book(Board& gameBoard, Text text, DrawSource draws)
+    : board(&gameBoard), random(clockSeed()), draw(std::move(draws)) {
+    appendWithoutLineFeeds(openings, text.contents);
+}
+
 void Book::initBook(const std::optional<std::string>& /*name*/) {
     Screen::printLine(std::string("Varnek info: opening ") + BOOK_FILE);
     // Any failure keeps the empty book, as a missing file does. The stream turns a
@@ -153,8 +164,7 @@ void Book::initBook(const std::optional<std::string>& /*name*/) {
         std::vector<char> chunk(1 << 16);
         while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
                in.gcount() > 0) {
-            std::copy_if(chunk.data(), chunk.data() + in.gcount(), std::back_inserter(text),
-                         [](char c) { return c != '\n'; });
+            appendWithoutLineFeeds(text, {chunk.data(), static_cast<std::size_t>(in.gcount())});
             if (!in) break;
         }
         if (in.bad()) return;

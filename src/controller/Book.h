@@ -32,6 +32,12 @@ class Book {
     // For tests: reads "open.txt" from the working directory as the others do, and
     // draws from `draw` instead of the clock-seeded generator.
     Book(Board& board, DrawSource draw);
+    // For tests and fuzzing: the book of the contents a file would have (its line feeds
+    // dropped as on reading), drawing from `draw`. Reads no file and prints nothing.
+    struct Text {
+        std::string_view contents;
+    };
+    Book(Board& board, Text text, DrawSource draw);
 
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;

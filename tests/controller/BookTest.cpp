@@ -289,6 +289,20 @@ TEST(BookFileTest, LineFeedsAreDroppedAndEverythingElseKept) {
     EXPECT_EQ(book.getOpenings(), "1. e4 e5 *\r1. d4 d5 *");
 }
 
+TEST(BookFileTest, ATextIsTheBookItsFileWouldGive) {
+    const std::string contents = "1. d4\n d5 *1. e4 e5 *\r\n";
+    ScratchDir dir;
+    dir.write("open.txt", contents);
+    PlayedGame afterD4({"d4"});
+    SilencedConsole console;
+    const auto draw = [](std::int32_t) { return 0; };
+    Book fromFile(afterD4.board, draw);
+    Book fromText(afterD4.board, Book::Text{contents}, draw);
+    EXPECT_EQ(console.text(), "Varnek info: opening open.txt\n");  // the file's book alone
+    EXPECT_EQ(fromText.getOpenings(), fromFile.getOpenings());
+    EXPECT_EQ(afterD4.textOf(fromText.next(afterD4.gameString)), "d5");
+}
+
 TEST(BookFileTest, TheLookupReadsTheBoardItIsGiven) {
     ScratchDir dir;
     dir.write("open.txt", "1. e4 e5 2. Nf3 *");
