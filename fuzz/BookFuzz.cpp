@@ -1,5 +1,5 @@
 // The book's lookup on arbitrary book texts and game strings. Input: the random game's
-// bytes (see playRandomGame); a flags byte whose low bit puts the random game's own
+// bytes (see RandomGame); a flags byte whose low bit puts the random game's own
 // string in front of the game text; four bytes of the value every draw starts from;
 // then the game text up to the first NUL byte and the book's file contents after it.
 // Any move the book gives must stay on the board.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for a bounded time from its
-# committed seeds in fuzz/corpus/<target>/. Any finding (crash, sanitizer report, leak,
-# slow input, memory limit) fails the run and is saved in build-fuzz/findings/.
+# committed seeds in fuzz/corpus/<target>/ and with the words of fuzz/dict/<target>.dict.
+# Any finding (crash, sanitizer report, leak, slow input, memory limit) fails the run
+# and is saved in build-fuzz/findings/.
 #
 # VARNEK_FUZZ_SECONDS sets the time per target (default 60). Without clang and its
 # fuzzer runtime the run is skipped, except under CI=true, where that is a failure.
@@ -54,8 +55,10 @@ for entry in "${targets[@]}"; do
   mkdir -p "$work"
   log="$build/$binary.log"
   echo "fuzz: $binary for $seconds s (log in $log)"
+  dict=()
+  [ -f "fuzz/dict/$seeds.dict" ] && dict=(-dict="$root/fuzz/dict/$seeds.dict")
   status=0
-  "$build/$binary" "$root/$work" "$root/fuzz/corpus/$seeds" \
+  "$build/$binary" "$root/$work" "$root/fuzz/corpus/$seeds" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$root/$build/findings/$binary-" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
