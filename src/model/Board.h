@@ -22,7 +22,12 @@ inline constexpr int PIECES_LOCATOR_SIZE = 32;
 inline constexpr int PAWN_LOCATOR_SIZE = 8;
 using PiecesLocator = std::array<int, PIECES_LOCATOR_SIZE>;
 using PawnLocator = std::array<int, PAWN_LOCATOR_SIZE>;
-using SlotIndex = std::array<std::int8_t, BOARD_SQUARES>;
+// A slot number, or -1; wider than a char, whose stores the compiler must assume may
+// change any other member.
+using SlotNumber = std::int16_t;
+using SlotIndex = std::array<SlotNumber, BOARD_SQUARES>;
+// One bit per slot of a list, set for a free slot.
+using FreeSlots = std::uint32_t;
 
 // The position and everything that changes with it. Owns its evaluator, generators
 // and key table, which point back at it, so a board is neither copied nor moved.
@@ -47,10 +52,10 @@ class Board {
     std::vector<Move> genMovesFor(int piece, int square);
 
     // Plays a pseudo-legal move of the side to move; nothing is checked.
-    void doMove(const Move& m);
+    inline void doMove(const Move& m);
     // Takes back the move played last. The en-passant square is left as the make set
     // it: the caller restores the value it read before doMove.
-    void undoMove(const Move& m);
+    inline void undoMove(const Move& m);
 
     // Attacks, check, castling, phase, dump.
     bool isAttacked(int square, bool white) const;
@@ -59,7 +64,7 @@ class Board {
     // Right after doMove(m) of a move generated for the position before it: the same as
     // isInCheck for the side that made m, found faster. moverWasInCheck must be
     // isInCheck(side to move) of the position before m.
-    bool leavesMoverInCheck(const Move& m, bool moverWasInCheck) const;
+    inline bool leavesMoverInCheck(const Move& m, bool moverWasInCheck) const;
     std::string positionToString() const;
 
     bool isPlayWhite() const { return playWhite; }
@@ -151,6 +156,11 @@ class Board {
   private:
     void scanBoard();
 
+    // Every kind of move, step by step; doMove and undoMove hand over what they do not
+    // make themselves.
+    void doMoveInFull(const Move& m);
+    void undoMoveInFull(const Move& m);
+
     void movePiece(int from, int to, int piece);
     void whitePawnMoved(const Move& m);
     void blackPawnMoved(const Move& m);
@@ -162,13 +172,13 @@ class Board {
     void undoMoveBlackKing(const Move& m);
     void restoreTarget(const Move& m);
 
-    void locatorRemove(int square, int piece);
-    void locatorAdd(int square, int piece);
-    void locatorRemoveWPawn(int square);
-    void locatorRemoveBPawn(int square);
-    void locatorChange(int from, int to);
-    void locatorChangeBPawn(int from, int to);
-    void locatorChangeWPawn(int from, int to);
+    inline void locatorRemove(int square, int piece);
+    inline void locatorAdd(int square, int piece);
+    inline void locatorRemoveWPawn(int square);
+    inline void locatorRemoveBPawn(int square);
+    inline void locatorChange(int from, int to);
+    inline void locatorChangeBPawn(int from, int to);
+    inline void locatorChangeWPawn(int from, int to);
     void locatorActualizeWPawn(const Move& m);
     void locatorActualizeBPawn(const Move& m);
     void locatorUndo(const Move& m);
@@ -176,8 +186,8 @@ class Board {
     void locatorUndoBKing(const Move& m);
     void locatorUndoWPawn(const Move& m);
     void locatorUndoBPawn(const Move& m);
-    void locatorAddWPawn(int square);
-    void locatorAddBPawn(int square);
+    inline void locatorAddWPawn(int square);
+    inline void locatorAddBPawn(int square);
     void locatorActualize(const Move& m);
     void locatorActualizeKing(const Move& m);
     void indexLists();
@@ -206,6 +216,9 @@ class Board {
     SlotIndex wPawnSlots{};
     SlotIndex bPawnSlots{};
     bool listsIndexed = false;
+    FreeSlots pieceFree = 0;
+    FreeSlots wPawnFree = 0;
+    FreeSlots bPawnFree = 0;
     int enPassant = 0;
     std::shared_ptr<Variation> history;
     Generator generator;
@@ -215,3 +228,5 @@ class Board {
 };
 
 }  // namespace varnek
+
+#include "model/BoardMoves.h"
