@@ -99,6 +99,7 @@ Board::Board(const Position& position)
     history = std::make_shared<Variation>();
     board = position;
     scanBoard();
+    refreshKingsAndCorners();
     // Last: the key is computed from the squares.
     hashTable = std::make_unique<HashTable>(*this);
 }
@@ -110,6 +111,7 @@ void Board::setHashTable(std::unique_ptr<HashTable> table) { hashTable = std::mo
 void Board::setBoard(const Position& squares) {
     checkSquares(squares);
     board = squares;
+    refreshKingsAndCorners();
 }
 
 void Board::setPiecesLocator(const PiecesLocator& list) {
@@ -201,6 +203,7 @@ void Board::doMoveInFull(const Move& m) {
             locatorActualize(m);
             break;
     }
+    refreshKingsAndCorners();
 }
 
 void Board::undoMoveInFull(const Move& m) {
@@ -234,6 +237,7 @@ void Board::undoMoveInFull(const Move& m) {
             restoreTarget(m);
             break;
     }
+    refreshKingsAndCorners();
 }
 
 void Board::movePiece(int from, int to, int piece) {

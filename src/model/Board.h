@@ -87,9 +87,15 @@ class Board {
     bool isRightBlack() const;
     bool isRightWhite() const;
     int getBlackKingMoves() const { return blackKingMoves; }
-    void setBlackKingMoves(int n) { blackKingMoves = n; }
+    void setBlackKingMoves(int n) {
+        blackKingMoves = n;
+        refreshKingsAndCorners();
+    }
     int getWhiteKingMoves() const { return whiteKingMoves; }
-    void setWhiteKingMoves(int n) { whiteKingMoves = n; }
+    void setWhiteKingMoves(int n) {
+        whiteKingMoves = n;
+        refreshKingsAndCorners();
+    }
     // Castling rights, derived each time: the rook has not left its corner in the real
     // game, the king has made no move, and the corner holds that rook.
     bool isRightLongBlack() const {
@@ -104,12 +110,16 @@ class Board {
     bool isRightShortWhite() const {
         return !whiteShortRookMoved && whiteKingMoves == 0 && board[117] == WROOK;
     }
-    // The rights held, as a mask of HashTable's RIGHT_* bits.
+    // The rights held, as a mask of HashTable's RIGHT_* bits: the same as the four
+    // tests above. The king and corner terms are kept up to date by everything that
+    // changes a king-move count or a corner square; the rook flags, which are open to
+    // other classes, are read each time.
     unsigned castlingRightsHeld() const {
-        return (isRightShortWhite() ? HashTable::RIGHT_SHORT_WHITE : 0u) |
-               (isRightLongWhite() ? HashTable::RIGHT_LONG_WHITE : 0u) |
-               (isRightShortBlack() ? HashTable::RIGHT_SHORT_BLACK : 0u) |
-               (isRightLongBlack() ? HashTable::RIGHT_LONG_BLACK : 0u);
+        const unsigned rooksMoved = (whiteShortRookMoved ? HashTable::RIGHT_SHORT_WHITE : 0u) |
+                                    (whiteLongRookMoved ? HashTable::RIGHT_LONG_WHITE : 0u) |
+                                    (blackShortRookMoved ? HashTable::RIGHT_SHORT_BLACK : 0u) |
+                                    (blackLongRookMoved ? HashTable::RIGHT_LONG_BLACK : 0u);
+        return kingsAndCorners & ~rooksMoved;
     }
     bool isPossibleWhiteShortCastling() const;
     bool isPossibleWhiteLongCastling() const;
@@ -155,6 +165,14 @@ class Board {
 
   private:
     void scanBoard();
+    // The castling rights as far as the king-move counts and the corner squares allow.
+    void refreshKingsAndCorners() {
+        kingsAndCorners =
+            (whiteKingMoves == 0 && board[117] == WROOK ? HashTable::RIGHT_SHORT_WHITE : 0u) |
+            (whiteKingMoves == 0 && board[110] == WROOK ? HashTable::RIGHT_LONG_WHITE : 0u) |
+            (blackKingMoves == 0 && board[33] == BROOK ? HashTable::RIGHT_SHORT_BLACK : 0u) |
+            (blackKingMoves == 0 && board[26] == BROOK ? HashTable::RIGHT_LONG_BLACK : 0u);
+    }
 
     // Every kind of move, step by step; doMove and undoMove hand over what they do not
     // make themselves.
@@ -198,6 +216,7 @@ class Board {
     std::array<int, 2> kings{};  // 0 the white king's square, 1 the black king's
     int whiteKingMoves = 0;
     int blackKingMoves = 0;
+    unsigned kingsAndCorners = 0;  // see castlingRightsHeld
     bool castledWhite = false;
     bool castledBlack = false;
     bool shortCastledWhite = false;

@@ -111,6 +111,13 @@ inline constexpr std::array<int, 2 * WIDE_DIFFERENCE_BIAS + 1> DIRECTION_BY_DIFF
     return table;
 }();
 
+// The corner squares, whose contents the castling rights depend on.
+inline constexpr std::array<bool, BOARD_SQUARES> IS_CORNER = [] {
+    std::array<bool, BOARD_SQUARES> table{};
+    table[26] = table[33] = table[110] = table[117] = true;
+    return table;
+}();
+
 }  // namespace board_detail
 
 // Knights, bishops, rooks and queens: the men whose make and take-back move one list
@@ -149,6 +156,7 @@ inline void Board::doMove(const Move& m) {
         enPassant = 0;
         locatorChange(from, to);
     }
+    if (board_detail::IS_CORNER[from] || board_detail::IS_CORNER[to]) refreshKingsAndCorners();
 }
 
 // The same moves as doMove's own, told by the move's piece as undoMoveInFull tells them.
@@ -177,6 +185,7 @@ inline void Board::undoMove(const Move& m) {
     }
     if (m.isCapture()) locatorAdd(to, m.getPieceCaptured());
     board[to] = m.isCapture() ? m.getPieceCaptured() : EMPTY;
+    if (board_detail::IS_CORNER[from] || board_detail::IS_CORNER[to]) refreshKingsAndCorners();
 }
 
 inline void Board::locatorAdd(int square, int piece) {
