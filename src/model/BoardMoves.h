@@ -249,7 +249,7 @@ inline bool Board::leavesMoverInCheck(const Move& m, bool moverWasInCheck) const
         m.getFlag() == FLAG_CASTLING) [[unlikely]] {
         return isAttacked(king, !white);
     }
-    assert(isPlayingSquare(king) && isPlayingSquare(m.from()));
+    assert(board_detail::isPlayingSquare(king) && board_detail::isPlayingSquare(m.from()));
     const int direction = board_detail::DIRECTION_BY_DIFFERENCE[board_detail::WIDE_INDEX[m.from()] -
                                                                 board_detail::WIDE_INDEX[king] +
                                                                 board_detail::WIDE_DIFFERENCE_BIAS];
