@@ -245,9 +245,10 @@ class Match {
     int longestQuietRun = 0;
 };
 
-// Plays the whole book line: the engine's moves must be the line's.
-void playBookLine(Match& match, const std::vector<std::string>& line) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
+// Plays plies [from, to) of the book line: the engine's moves must be the line's.
+void playBookLine(Match& match, const std::vector<std::string>& line, std::size_t from = 0,
+                  std::size_t to = std::string::npos) {
+    for (std::size_t i = from; i < std::min(to, line.size()); ++i) {
         if (i % 2 == 0) {
             const auto turn = match.engineTurn();
             ASSERT_TRUE(turn.move) << "ply " << i;
@@ -328,6 +329,74 @@ std::string controlName(const testing::TestParamInfo<const char*>& control) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, FortressGame,
                          testing::Values("level 40 0:30 0", "level 0 0:05 0"), controlName);
+
+// Black, the test, takes White's a-, b- and c-pawns with its b-, c- and d-pawns and
+// queens them on a1, b1 and c1 while White, the engine, clears its first rank and
+// shuffles its king; no piece has been taken, so the first promotion finds the 16 slots
+// of the start position's men all taken. The queens go out to the board, the a-pawn
+// queens too, and Black then has five queens and more than 97 pseudo-legal moves.
+const std::vector<std::string> QUEENS = words(
+    "a2a4 b7b5 b2b4 c7c5 c2c4 d7d5 b1c3 b5a4 g1f3 c5b4 e2e3 d5c4 f1e2 a4a3 e1g1 b4b3 "
+    "d2d3 a3a2 c1d2 b3b2 c3e4 c4c3 d1e1 c3c2 a1d1 a2a1q g1h1 b2b1q h1g1 c2c1q g1h1 a1a3 "
+    "h1g1 b1b6 g1h1 c1c4 h1g1 d8d5 g1h1 a7a5 h1g1 a5a4 g1h1 a3b3 h1g1 a4a3 g1h1 a3a2 "
+    "h1g1 a2a1q g1h1");
+
+// Squares in the piece list's slots from the given one on.
+std::vector<int> slotsFrom(const Board& board, std::size_t first) {
+    const auto& slots = board.getPiecesLocator();
+    return std::vector<int>(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end());
+}
+
+// The promoted queens stand in the spare slots, so their moves come last in generation
+// order: the opponent's queen moves that the engine must accept lie beyond the 97th
+// move, and its search generates them below its root.
+TEST(LimitsE2E, PromotionsIntoAFullPieceListAndMoreThan97Moves) {
+    Match match(QUEENS, "level 0 0:01 0");
+    const auto promotion =
+        static_cast<std::size_t>(std::find(QUEENS.begin(), QUEENS.end(), "a2a1q") - QUEENS.begin());
+    playBookLine(match, QUEENS, 0, promotion);
+    ASSERT_FALSE(HasFailure());
+    const auto& slots = match.board().getPiecesLocator();
+    ASSERT_TRUE(std::all_of(slots.begin(), slots.begin() + 16, [](int s) { return s != 0; }));
+    ASSERT_EQ(slotsFrom(match.board(), 16), std::vector<int>(16, 0));
+
+    playBookLine(match, QUEENS, promotion, promotion + 2);
+    ASSERT_FALSE(HasFailure());
+    // The queen stands in the first spare slot; the engine's next book move came, and
+    // the queen's next move (from the book line) must be accepted.
+    ASSERT_EQ(slotsFrom(match.board(), 16).front(), testing_harness::sq("a1"));
+    playBookLine(match, QUEENS, promotion + 2);
+    ASSERT_FALSE(HasFailure());
+
+    // Black to move with five queens. Each reply is Black's last legal move in generation
+    // order that does not end the game.
+    int beyondTheArray = 0;
+    for (int turn = 0; turn < 4; ++turn) {
+        const auto all = generated(match.board());
+        if (turn == 0) {
+            ASSERT_GT(all.size(), static_cast<std::size_t>(MAX_MOVES_IN_STACK));
+        }
+        std::optional<std::size_t> chosen;
+        for (std::size_t i = all.size(); i-- > 0;) {
+            if (all[i].legal && !endsTheGame(match.board(), all[i].move)) {
+                chosen = i;
+                break;
+            }
+        }
+        if (!chosen) break;
+        if (*chosen >= static_cast<std::size_t>(MAX_MOVES_IN_STACK)) ++beyondTheArray;
+        match.opponent(all[*chosen].move);
+        const auto reply = match.engineTurn();
+        if (!reply.move) break;
+        EXPECT_FALSE(reply.thinking.empty());
+        if (legalMoves(match.board()).empty()) {
+            match.expectGameOver();
+            break;
+        }
+    }
+    EXPECT_GT(beyondTheArray, 0);
+    match.quit();
+}
 
 }  // namespace
 }  // namespace varnek
