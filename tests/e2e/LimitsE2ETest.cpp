@@ -4,14 +4,23 @@
 // protocol) until the game reaches the state under test, and from its search after
 // that. The test keeps its own copy of the game: every engine move must be legal
 // there, and the engine's board must match it square for square after every turn.
+//
+// One bound is out of reach here: the quiescence search's ply limit, 64 plies from the
+// root. Only a cycle of checks answered by checks could run that long below a shallow
+// root, and none is known; the longest runs of checks the engine meets in these games
+// and in games against random moves end less than 30 plies past the root, and the only
+// position searched 60 plies deep, the fortress below, has no check in it. The limit is
+// tested on the search itself.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -262,15 +271,17 @@ void playBookLine(Match& match, const std::vector<std::string>& line, std::size_
     }
 }
 
-// A game that ends in a locked pawn fortress: every pawn blocked head to head, no
-// capture possible, each king shut in two squares (White's on a1/b1 behind its boxed
-// bishop on c1, Black's on g8/h8 in front of its boxed bishop on f8). Reached by trading
-// off every other piece while the pawns close up; the kings shuffle from move 31 on so
-// that the fortress stands only after move 40. White, the engine, is then to move with
-// a king step and h3-h4 to choose from, the only choice left in the game: its search
-// tree is a handful of lines, so the deepening runs to its deepest iteration at once
-// and every line of it is full length. After that every move of both sides is a forced
-// king step, for ever, without a capture or a pawn move.
+// A game that ends in a locked pawn fortress. The pawns stand head to head on every
+// file, with nothing to capture: a4/a5, b2/b3, c4/c5, d2/d3, e6/e7, f4/f5, g6/g7 and
+// h3/h5. White's king is shut in a1/b1 (its bishop on c1 boxed by b2 and d2, a2 and c2
+// covered by Black's pawns), Black's in g8/h8 (its bishop on f8 boxed by e7 and g7, f7
+// and h7 covered by White's pawns). Every other piece is traded off while the pawns
+// close up, and the kings shuffle from move 31 on so that the fortress stands only after
+// move 40. White, the engine, is then to move with a king step and h3-h4 to choose
+// from, and Black has Kg8 and h5-h4: the search tree is a handful of lines, so the
+// deepening runs to its deepest iteration at once and its lines are full length. Once
+// the h-pawns are locked every move of both sides is a forced king step, for ever,
+// without a capture or a pawn move.
 const std::vector<std::string> FORTRESS = words(
     "c2c4 f7f5 d1b3 g8f6 b1c3 e8f7 e1d1 f7g8 d1c2 h7h5 c2b1 h8h6 a2a4 a7a5 f2f4 c7c5 "
     "h2h3 b7b5 e2e4 b5b4 e4e5 d7d5 g2g4 d5d4 g4g5 f6d5 c3d5 d8d5 b1a2 d5h1 f1g2 h1g1 "
@@ -362,8 +373,7 @@ TEST(LimitsE2E, PromotionsIntoAFullPieceListAndMoreThan97Moves) {
 
     playBookLine(match, QUEENS, promotion, promotion + 2);
     ASSERT_FALSE(HasFailure());
-    // The queen stands in the first spare slot; the engine's next book move came, and
-    // the queen's next move (from the book line) must be accepted.
+    // The queen stands in the first spare slot; the engine must accept its next move.
     ASSERT_EQ(slotsFrom(match.board(), 16).front(), testing_harness::sq("a1"));
     playBookLine(match, QUEENS, promotion + 2);
     ASSERT_FALSE(HasFailure());
