@@ -338,7 +338,7 @@ std::string controlName(const testing::TestParamInfo<const char*>& control) {
     return control.index == 0 ? "RepeatingControl" : "ExpectedGameLength";
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, FortressGame,
+INSTANTIATE_TEST_SUITE_P(LimitsE2E, FortressGame,
                          testing::Values("level 40 0:30 0", "level 0 0:05 0"), controlName);
 
 // Black, the test, takes White's a-, b- and c-pawns with its b-, c- and d-pawns and
