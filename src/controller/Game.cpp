@@ -41,6 +41,8 @@ int expectedMoves(int whiteMoves) {
 
 // Divisor used once the table's game length is reached or passed.
 constexpr int MOVES_PAST_EXPECTED = 40;
+// The least time, in milliseconds, a move leaves on the interface's clock.
+constexpr std::int64_t MIN_TIME_RESERVE = 100;
 
 // Above this the game's line scores a mate for the engine within 20 plies.
 constexpr int MATE_SEEN = INFINITY - 20;
@@ -223,9 +225,30 @@ std::int64_t Game::allocateTime(int movesPerControl, std::int64_t baseTime, std:
     return (baseTime - timeUsed) / movesLeft;
 }
 
+std::int64_t Game::clockTime(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
+                             int whiteMoves, bool engineWhite) {
+    if (movesPerControl <= 0) return baseTime - timeUsed;
+    const int made = engineWhite ? whiteMoves : std::max(0, whiteMoves - 1);
+    return baseTime * (made / movesPerControl + 1) - timeUsed;
+}
+
+std::int64_t Game::limitForMove(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
+                                int whiteMoves, bool engineWhite) {
+    const std::int64_t planned =
+        allocateTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite);
+    // The allocation may hand the last move of a period all that is left, but the
+    // interface's clock also counts what the engine's stopwatch cannot see (reading
+    // and writing the pipes, the overrun of the search's time checks), so a search
+    // that spent it all would lose on time. Keep a reserve on the clock.
+    const std::int64_t reserve = std::max<std::int64_t>(MIN_TIME_RESERVE, baseTime / 20);
+    return std::min(planned,
+                    clockTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite) -
+                        reserve);
+}
+
 std::int64_t Game::allocateTime() {
     const int movesPerControl = xboard ? xboard->getNumMovesPerGame() : 0;
-    return allocateTime(movesPerControl, getLimitTime(), xtimer->getTimeTranscurred(), moveNumber,
+    return limitForMove(movesPerControl, getLimitTime(), xtimer->getTimeTranscurred(), moveNumber,
                         varnekPlaysWhite_);
 }
 

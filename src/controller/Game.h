@@ -85,6 +85,14 @@ class Game {
     static std::int64_t allocateTime(int movesPerControl, std::int64_t baseTime,
                                      std::int64_t timeUsed, int whiteMoves,
                                      bool engineWhite = true);
+    // What the interface's clock holds for the engine, by the engine's own count.
+    static std::int64_t clockTime(int movesPerControl, std::int64_t baseTime,
+                                  std::int64_t timeUsed, int whiteMoves, bool engineWhite = true);
+    // The search's limit for one move: the allocation, capped so that a reserve stays
+    // on the clock.
+    static std::int64_t limitForMove(int movesPerControl, std::int64_t baseTime,
+                                     std::int64_t timeUsed, int whiteMoves,
+                                     bool engineWhite = true);
 
     // The description of an error and of every error nested in it, one line each,
     // innermost last.

@@ -1,5 +1,6 @@
 #include "model/Board.h"
 
+#include <bit>
 #include <cassert>
 #include <stdexcept>
 
@@ -16,9 +17,7 @@ constexpr bool isBorderSquare(int square) {
     return row < 2 || row > 9 || column < 2 || column > 9;
 }
 
-constexpr bool isPlayingSquare(int square) {
-    return square >= 0 && square < BOARD_SQUARES && !isBorderSquare(square);
-}
+using board_detail::isPlayingSquare;
 
 // The squares hold only known codes and OUT on exactly the border, so every walk
 // over the squares stops at the border inside the array.
@@ -63,52 +62,15 @@ void checkSetUpLimits(const Position& squares) {
     }
 }
 
-// The list operations below act on the first matching slot. While indexed is set the
-// index names, for every square, the one slot that holds it (or -1); every square of a
-// list is then a playing square, as setPiecesLocator and the scan ensure, and the moves
-// given to doMove and undoMove only name squares of the array.
-
 template <std::size_t N>
-void addToList(std::array<int, N>& list, SlotIndex& index, bool& indexed, int square) {
-    if (square == 0) return;                             // a free slot given 0 stays as it was
-    if (indexed && index[square] >= 0) indexed = false;  // the square would stand twice
+FreeSlots freeSlotsOf(const std::array<int, N>& list) {
+    FreeSlots mask = 0;
     for (std::size_t i = 0; i < N; ++i) {
-        if (list[i] == 0) {
-            list[i] = square;
-            if (indexed) index[square] = static_cast<std::int8_t>(i);
-            return;
-        }
+        if (list[i] == 0) mask |= FreeSlots{1} << i;
     }
+    return mask;
 }
 
-template <std::size_t N>
-void changeInList(std::array<int, N>& list, SlotIndex& index, bool& indexed, int from, int to) {
-    // The first free slot taking a square is an add.
-    if (from == 0) {
-        addToList(list, index, indexed, to);
-        return;
-    }
-    if (indexed) {
-        const int i = index[from];
-        if (i < 0) return;
-        if (to != 0 && to != from && index[to] >= 0) {
-            indexed = false;  // the target square would stand twice
-        } else {
-            index[from] = -1;
-            if (to != 0) index[to] = static_cast<std::int8_t>(i);
-        }
-        list[i] = to;
-        return;
-    }
-    for (int& slot : list) {
-        if (slot == from) {
-            slot = to;
-            return;
-        }
-    }
-}
-
-// Builds a list's index; false when the list names a square twice.
 template <std::size_t N>
 bool buildIndex(const std::array<int, N>& list, SlotIndex& index) {
     index.fill(-1);
@@ -116,7 +78,7 @@ bool buildIndex(const std::array<int, N>& list, SlotIndex& index) {
         const int square = list[i];
         if (square == 0) continue;
         if (index[square] >= 0) return false;
-        index[square] = static_cast<std::int8_t>(i);
+        index[square] = static_cast<SlotNumber>(i);
     }
     return true;
 }
@@ -137,6 +99,7 @@ Board::Board(const Position& position)
     history = std::make_shared<Variation>();
     board = position;
     scanBoard();
+    refreshKingsAndCorners();
     // Last: the key is computed from the squares.
     hashTable = std::make_unique<HashTable>(*this);
 }
@@ -148,6 +111,7 @@ void Board::setHashTable(std::unique_ptr<HashTable> table) { hashTable = std::mo
 void Board::setBoard(const Position& squares) {
     checkSquares(squares);
     board = squares;
+    refreshKingsAndCorners();
 }
 
 void Board::setPiecesLocator(const PiecesLocator& list) {
@@ -165,6 +129,9 @@ void Board::indexLists() {
     static_assert(PIECES_LOCATOR_SIZE <= 127, "slots must fit the index entries");
     listsIndexed = buildIndex(piecesLocator, pieceSlots) && buildIndex(wPawnLocator, wPawnSlots) &&
                    buildIndex(bPawnLocator, bPawnSlots);
+    pieceFree = freeSlotsOf(piecesLocator);
+    wPawnFree = freeSlotsOf(wPawnLocator);
+    bPawnFree = freeSlotsOf(bPawnLocator);
 }
 
 // Lists follow the square order, a8 first and h1 last. The set-up limits guarantee
@@ -205,7 +172,7 @@ std::vector<Move> Board::genMovesFor(int piece, int square) {
 
 // Making and unmaking.
 
-void Board::doMove(const Move& m) {
+void Board::doMoveInFull(const Move& m) {
     assert(isPlayingSquare(m.from()) && isPlayingSquare(m.to()));
     hashTable->pushBoardKey();
     hashTable->actualizeBoardKey(m, castlingRightsHeld(), enPassant);
@@ -236,9 +203,10 @@ void Board::doMove(const Move& m) {
             locatorActualize(m);
             break;
     }
+    refreshKingsAndCorners();
 }
 
-void Board::undoMove(const Move& m) {
+void Board::undoMoveInFull(const Move& m) {
     assert(isPlayingSquare(m.from()) && isPlayingSquare(m.to()));
     hashTable->takeBackBoardKey(m);
     playWhite = !playWhite;
@@ -269,6 +237,7 @@ void Board::undoMove(const Move& m) {
             restoreTarget(m);
             break;
     }
+    refreshKingsAndCorners();
 }
 
 void Board::movePiece(int from, int to, int piece) {
@@ -393,54 +362,6 @@ void Board::undoMoveBlackKing(const Move& m) {
 // Piece lists. Each operation acts on the first matching slot only; an add with no
 // free slot, or a remove or change of a square the list lacks, changes nothing.
 
-void Board::locatorAdd(int square, int piece) {
-    if (piece == WPAWN) {
-        locatorAddWPawn(square);
-    } else if (piece == BPAWN) {
-        locatorAddBPawn(square);
-    } else {
-        addToList(piecesLocator, pieceSlots, listsIndexed, square);
-    }
-}
-
-void Board::locatorAddWPawn(int square) {
-    addToList(wPawnLocator, wPawnSlots, listsIndexed, square);
-}
-
-void Board::locatorAddBPawn(int square) {
-    addToList(bPawnLocator, bPawnSlots, listsIndexed, square);
-}
-
-void Board::locatorRemove(int square, int piece) {
-    if (piece == WPAWN) {
-        locatorRemoveWPawn(square);
-    } else if (piece == BPAWN) {
-        locatorRemoveBPawn(square);
-    } else {
-        changeInList(piecesLocator, pieceSlots, listsIndexed, square, 0);
-    }
-}
-
-void Board::locatorRemoveWPawn(int square) {
-    changeInList(wPawnLocator, wPawnSlots, listsIndexed, square, 0);
-}
-
-void Board::locatorRemoveBPawn(int square) {
-    changeInList(bPawnLocator, bPawnSlots, listsIndexed, square, 0);
-}
-
-void Board::locatorChange(int from, int to) {
-    changeInList(piecesLocator, pieceSlots, listsIndexed, from, to);
-}
-
-void Board::locatorChangeWPawn(int from, int to) {
-    changeInList(wPawnLocator, wPawnSlots, listsIndexed, from, to);
-}
-
-void Board::locatorChangeBPawn(int from, int to) {
-    changeInList(bPawnLocator, bPawnSlots, listsIndexed, from, to);
-}
-
 // A capture is removed before the promoted queen is added, so the queen may take the
 // slot the captured piece freed.
 void Board::locatorActualizeWPawn(const Move& m) {
@@ -562,17 +483,6 @@ void Board::locatorUndoBPawn(const Move& m) {
 // Attacks and check. Asked about playing squares only: the two-square border then
 // stops every walk and keeps every knight jump inside the array.
 
-namespace {
-
-// The first square along the direction that is not EMPTY holds one of the two codes.
-bool slideReaches(const Position& board, int square, int direction, int a, int b) {
-    int s = square + direction;
-    while (board[s] == EMPTY) s += direction;
-    return board[s] == a || board[s] == b;
-}
-
-}  // namespace
-
 bool Board::isAttacked(int square, bool white) const {
     assert(isPlayingSquare(square));
     const int pawn = white ? WPAWN : BPAWN;
@@ -590,8 +500,8 @@ bool Board::isAttacked(int square, bool white) const {
         if (board[square + knightOffsets[i]] == knight) return true;
         if (board[square + d] == king) return true;
         if (board[square + l] == king) return true;
-        if (slideReaches(board, square, d, bishop, queen)) return true;
-        if (slideReaches(board, square, l, rook, queen)) return true;
+        if (board_detail::slideReaches(board, square, d, bishop, queen)) return true;
+        if (board_detail::slideReaches(board, square, l, rook, queen)) return true;
     }
     for (int i = 4; i < 8; ++i) {
         if (board[square + knightOffsets[i]] == knight) return true;
@@ -601,57 +511,6 @@ bool Board::isAttacked(int square, bool white) const {
 
 bool Board::isInCheck(bool white) const {
     return white ? isAttacked(getWhiteKingSquare(), false) : isAttacked(getBlackKingSquare(), true);
-}
-
-namespace {
-
-// Index of each square on a board 16 squares wide, where the difference of two playing
-// squares tells whether they share a rank, file or diagonal: columns differ by at most 7.
-constexpr std::array<int, BOARD_SQUARES> WIDE_INDEX = [] {
-    std::array<int, BOARD_SQUARES> table{};
-    for (int s = 0; s < BOARD_SQUARES; ++s) table[s] = s / 12 * 16 + s % 12;
-    return table;
-}();
-
-// The attack direction (a step of the 12-wide board) from one playing square towards
-// another on its rank, file or diagonal, by their wide-index difference plus
-// WIDE_DIFFERENCE_BIAS; 0 when they share none. Sized for any two squares of the
-// array, so that no pair reads past it.
-constexpr int WIDE_DIFFERENCE_BIAS = 11 * 16 + 11;
-constexpr std::array<int, 2 * WIDE_DIFFERENCE_BIAS + 1> DIRECTION_BY_DIFFERENCE = [] {
-    std::array<int, 2 * WIDE_DIFFERENCE_BIAS + 1> table{};
-    for (int dr = -7; dr <= 7; ++dr) {
-        for (int dc = -7; dc <= 7; ++dc) {
-            if ((dr == 0 && dc == 0) || (dr != 0 && dc != 0 && dr != dc && dr != -dc)) continue;
-            table[dr * 16 + dc + WIDE_DIFFERENCE_BIAS] =
-                ((dr > 0) - (dr < 0)) * 12 + ((dc > 0) - (dc < 0));
-        }
-    }
-    return table;
-}();
-
-}  // namespace
-
-// The move changed only its two squares: the from square is now empty and the target
-// holds the mover's own man. Neither can put a pawn, knight or king of the other side
-// next to the king, and the target can only block a line; so a king that stood unchecked
-// and did not move can only be attacked along the line through the square it left.
-// A king move, a castling, an en passant (which empties a third square) and a king
-// already in check get the full test.
-bool Board::leavesMoverInCheck(const Move& m, bool moverWasInCheck) const {
-    const bool white = !playWhite;
-    const int king = white ? kings[0] : kings[1];
-    if (moverWasInCheck || king == m.to() || m.getFlag() == FLAG_EN_PASSANT_CAPTURE ||
-        m.getFlag() == FLAG_CASTLING) [[unlikely]] {
-        return isAttacked(king, !white);
-    }
-    assert(isPlayingSquare(king) && isPlayingSquare(m.from()));
-    const int direction =
-        DIRECTION_BY_DIFFERENCE[WIDE_INDEX[m.from()] - WIDE_INDEX[king] + WIDE_DIFFERENCE_BIAS];
-    if (direction == 0) return false;
-    const bool diagonal = direction != 12 && direction != -12 && direction != 1 && direction != -1;
-    const int slider = diagonal ? (white ? BBISHOP : WBISHOP) : (white ? BROOK : WROOK);
-    return slideReaches(board, king, direction, slider, white ? BQUEEN : WQUEEN);
 }
 
 // A king is found only next to the target, a queen on a diagonal before one on a line;

@@ -22,7 +22,12 @@ inline constexpr int PIECES_LOCATOR_SIZE = 32;
 inline constexpr int PAWN_LOCATOR_SIZE = 8;
 using PiecesLocator = std::array<int, PIECES_LOCATOR_SIZE>;
 using PawnLocator = std::array<int, PAWN_LOCATOR_SIZE>;
-using SlotIndex = std::array<std::int8_t, BOARD_SQUARES>;
+// A slot number, or -1; wider than a char, whose stores the compiler must assume may
+// change any other member.
+using SlotNumber = std::int16_t;
+using SlotIndex = std::array<SlotNumber, BOARD_SQUARES>;
+// One bit per slot of a list, set for a free slot.
+using FreeSlots = std::uint32_t;
 
 // The position and everything that changes with it. Owns its evaluator, generators
 // and key table, which point back at it, so a board is neither copied nor moved.
@@ -47,10 +52,10 @@ class Board {
     std::vector<Move> genMovesFor(int piece, int square);
 
     // Plays a pseudo-legal move of the side to move; nothing is checked.
-    void doMove(const Move& m);
+    inline void doMove(const Move& m);
     // Takes back the move played last. The en-passant square is left as the make set
     // it: the caller restores the value it read before doMove.
-    void undoMove(const Move& m);
+    inline void undoMove(const Move& m);
 
     // Attacks, check, castling, phase, dump.
     bool isAttacked(int square, bool white) const;
@@ -59,7 +64,7 @@ class Board {
     // Right after doMove(m) of a move generated for the position before it: the same as
     // isInCheck for the side that made m, found faster. moverWasInCheck must be
     // isInCheck(side to move) of the position before m.
-    bool leavesMoverInCheck(const Move& m, bool moverWasInCheck) const;
+    inline bool leavesMoverInCheck(const Move& m, bool moverWasInCheck) const;
     std::string positionToString() const;
 
     bool isPlayWhite() const { return playWhite; }
@@ -82,9 +87,15 @@ class Board {
     bool isRightBlack() const;
     bool isRightWhite() const;
     int getBlackKingMoves() const { return blackKingMoves; }
-    void setBlackKingMoves(int n) { blackKingMoves = n; }
+    void setBlackKingMoves(int n) {
+        blackKingMoves = n;
+        refreshKingsAndCorners();
+    }
     int getWhiteKingMoves() const { return whiteKingMoves; }
-    void setWhiteKingMoves(int n) { whiteKingMoves = n; }
+    void setWhiteKingMoves(int n) {
+        whiteKingMoves = n;
+        refreshKingsAndCorners();
+    }
     // Castling rights, derived each time: the rook has not left its corner in the real
     // game, the king has made no move, and the corner holds that rook.
     bool isRightLongBlack() const {
@@ -99,12 +110,16 @@ class Board {
     bool isRightShortWhite() const {
         return !whiteShortRookMoved && whiteKingMoves == 0 && board[117] == WROOK;
     }
-    // The rights held, as a mask of HashTable's RIGHT_* bits.
+    // The rights held, as a mask of HashTable's RIGHT_* bits: the same as the four
+    // tests above. The king and corner terms are kept up to date by everything that
+    // changes a king-move count or a corner square; the rook flags, which are open to
+    // other classes, are read each time.
     unsigned castlingRightsHeld() const {
-        return (isRightShortWhite() ? HashTable::RIGHT_SHORT_WHITE : 0u) |
-               (isRightLongWhite() ? HashTable::RIGHT_LONG_WHITE : 0u) |
-               (isRightShortBlack() ? HashTable::RIGHT_SHORT_BLACK : 0u) |
-               (isRightLongBlack() ? HashTable::RIGHT_LONG_BLACK : 0u);
+        const unsigned rooksMoved = (whiteShortRookMoved ? HashTable::RIGHT_SHORT_WHITE : 0u) |
+                                    (whiteLongRookMoved ? HashTable::RIGHT_LONG_WHITE : 0u) |
+                                    (blackShortRookMoved ? HashTable::RIGHT_SHORT_BLACK : 0u) |
+                                    (blackLongRookMoved ? HashTable::RIGHT_LONG_BLACK : 0u);
+        return kingsAndCorners & ~rooksMoved;
     }
     bool isPossibleWhiteShortCastling() const;
     bool isPossibleWhiteLongCastling() const;
@@ -150,6 +165,19 @@ class Board {
 
   private:
     void scanBoard();
+    // The castling rights as far as the king-move counts and the corner squares allow.
+    void refreshKingsAndCorners() {
+        kingsAndCorners =
+            (whiteKingMoves == 0 && board[117] == WROOK ? HashTable::RIGHT_SHORT_WHITE : 0u) |
+            (whiteKingMoves == 0 && board[110] == WROOK ? HashTable::RIGHT_LONG_WHITE : 0u) |
+            (blackKingMoves == 0 && board[33] == BROOK ? HashTable::RIGHT_SHORT_BLACK : 0u) |
+            (blackKingMoves == 0 && board[26] == BROOK ? HashTable::RIGHT_LONG_BLACK : 0u);
+    }
+
+    // Every kind of move, step by step; doMove and undoMove hand over what they do not
+    // make themselves.
+    void doMoveInFull(const Move& m);
+    void undoMoveInFull(const Move& m);
 
     void movePiece(int from, int to, int piece);
     void whitePawnMoved(const Move& m);
@@ -162,13 +190,13 @@ class Board {
     void undoMoveBlackKing(const Move& m);
     void restoreTarget(const Move& m);
 
-    void locatorRemove(int square, int piece);
-    void locatorAdd(int square, int piece);
-    void locatorRemoveWPawn(int square);
-    void locatorRemoveBPawn(int square);
-    void locatorChange(int from, int to);
-    void locatorChangeBPawn(int from, int to);
-    void locatorChangeWPawn(int from, int to);
+    inline void locatorRemove(int square, int piece);
+    inline void locatorAdd(int square, int piece);
+    inline void locatorRemoveWPawn(int square);
+    inline void locatorRemoveBPawn(int square);
+    inline void locatorChange(int from, int to);
+    inline void locatorChangeBPawn(int from, int to);
+    inline void locatorChangeWPawn(int from, int to);
     void locatorActualizeWPawn(const Move& m);
     void locatorActualizeBPawn(const Move& m);
     void locatorUndo(const Move& m);
@@ -176,8 +204,8 @@ class Board {
     void locatorUndoBKing(const Move& m);
     void locatorUndoWPawn(const Move& m);
     void locatorUndoBPawn(const Move& m);
-    void locatorAddWPawn(int square);
-    void locatorAddBPawn(int square);
+    inline void locatorAddWPawn(int square);
+    inline void locatorAddBPawn(int square);
     void locatorActualize(const Move& m);
     void locatorActualizeKing(const Move& m);
     void indexLists();
@@ -188,6 +216,7 @@ class Board {
     std::array<int, 2> kings{};  // 0 the white king's square, 1 the black king's
     int whiteKingMoves = 0;
     int blackKingMoves = 0;
+    unsigned kingsAndCorners = 0;  // see castlingRightsHeld
     bool castledWhite = false;
     bool castledBlack = false;
     bool shortCastledWhite = false;
@@ -206,6 +235,9 @@ class Board {
     SlotIndex wPawnSlots{};
     SlotIndex bPawnSlots{};
     bool listsIndexed = false;
+    FreeSlots pieceFree = 0;
+    FreeSlots wPawnFree = 0;
+    FreeSlots bPawnFree = 0;
     int enPassant = 0;
     std::shared_ptr<Variation> history;
     Generator generator;
@@ -215,3 +247,5 @@ class Board {
 };
 
 }  // namespace varnek
+
+#include "model/BoardMoves.h"

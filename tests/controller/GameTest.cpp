@@ -86,6 +86,32 @@ TEST(AllocateTimeTest, PlayingBlackThePeriodFollowsTheEnginesOwnMoves) {
     }
 }
 
+TEST(AllocateTimeTest, TheSearchLimitKeepsAReserveOnTheClock) {
+    struct LimitCase {
+        int movesPerControl;
+        std::int64_t base;
+        std::int64_t used;
+        int whiteMoves;
+        bool engineWhite;
+        std::int64_t limit;
+    };
+    const LimitCase cases[] = {
+        {0, 180000, 0, 0, true, 4500},          // far from the end: the allocation
+        {40, 300000, 30000, 10, true, 9000},
+        {40, 20000, 19500, 39, true, -500},     // last move of the period: 500 - 1000
+        {40, 20000, 19500, 40, false, -500},    // the same for Black's 40th move
+        {40, 20000, 20000, 40, true, 500},      // a new period: 20000 / 40
+        {0, 180000, 100000, 109, true, 71000},  // divisor 1: all but 9000
+        {0, 1000, 0, 109, true, 900},           // the least reserve is 100 ms
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Game::limitForMove(c.movesPerControl, c.base, c.used, c.whiteMoves,
+                                     c.engineWhite),
+                  c.limit)
+            << "M = " << c.movesPerControl << ", n = " << c.whiteMoves;
+    }
+}
+
 // ---------------------------------------------------------------- bookkeeping
 
 // The legal move between two named squares.

@@ -521,25 +521,57 @@ TEST(CastlingTest, RightsNeedAnUnmovedKingAndRookOnItsCorner) {
     EXPECT_TRUE(start.isRightShortWhite() && start.isRightLongWhite());
     EXPECT_TRUE(start.isRightShortBlack() && start.isRightLongBlack());
 
+    // Each step also checks that the kept rights mask agrees with the four tests.
     auto board = boardFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
+    const auto consistent = [&] {
+        const unsigned rights = (board->isRightShortWhite() ? HashTable::RIGHT_SHORT_WHITE : 0u) |
+                                (board->isRightLongWhite() ? HashTable::RIGHT_LONG_WHITE : 0u) |
+                                (board->isRightShortBlack() ? HashTable::RIGHT_SHORT_BLACK : 0u) |
+                                (board->isRightLongBlack() ? HashTable::RIGHT_LONG_BLACK : 0u);
+        EXPECT_EQ(board->castlingRightsHeld(), rights);
+    };
     board->setWhiteShortRookMoved(true);
     EXPECT_FALSE(board->isRightShortWhite());
     EXPECT_TRUE(board->isRightLongWhite());
     EXPECT_TRUE(board->isRightWhite());
+    consistent();
     board->setBlackKingMoves(1);
     EXPECT_FALSE(board->isRightShortBlack() || board->isRightLongBlack() || board->isRightBlack());
+    consistent();
+    board->setBlackKingMoves(0);
+    EXPECT_TRUE(board->isRightShortBlack() && board->isRightLongBlack());
+    consistent();
+    board->blackLongRookMoved = true;  // the open field, set without a setter
+    EXPECT_FALSE(board->isRightLongBlack());
+    consistent();
 
     // A corner that holds anything but that rook ends the right; it comes back with it.
     const Move rookOut = mv(110, 98, WROOK);
     board->doMove(rookOut);
     EXPECT_FALSE(board->isRightLongWhite());
+    consistent();
     board->undoMove(rookOut);
     EXPECT_TRUE(board->isRightLongWhite());
+    consistent();
     const Move kingOut = mv(114, 113, WKING);
     board->doMove(kingOut);
     EXPECT_FALSE(board->isRightLongWhite());
+    consistent();
     board->undoMove(kingOut);
     EXPECT_TRUE(board->isRightLongWhite());
+    consistent();
+    board->setWhiteKingMoves(3);
+    EXPECT_FALSE(board->isRightLongWhite());
+    consistent();
+
+    // New squares: the rook leaves a1 without a move.
+    Position squares = board->getBoard();
+    squares[110] = EMPTY;
+    squares[111] = WROOK;
+    board->setWhiteKingMoves(0);
+    board->setBoard(squares);
+    EXPECT_FALSE(board->isRightLongWhite());
+    consistent();
 }
 
 TEST(CastlingTest, PossibleOnlyThroughEmptyUnattackedSquaresOutOfCheck) {

@@ -75,6 +75,15 @@ std::string findInconsistency(const Board& board) {
     if (whiteKings != 1 || blackKings != 1) return "not one king of each colour";
     if (board.pieceAt(board.getWhiteKingSquare()) != WKING) return "white king square is wrong";
     if (board.pieceAt(board.getBlackKingSquare()) != BKING) return "black king square is wrong";
+    // The mask the key uses is kept up to date, not derived: it must agree with the tests.
+    const unsigned rights = (board.isRightShortWhite() ? HashTable::RIGHT_SHORT_WHITE : 0u) |
+                            (board.isRightLongWhite() ? HashTable::RIGHT_LONG_WHITE : 0u) |
+                            (board.isRightShortBlack() ? HashTable::RIGHT_SHORT_BLACK : 0u) |
+                            (board.isRightLongBlack() ? HashTable::RIGHT_LONG_BLACK : 0u);
+    if (board.castlingRightsHeld() != rights) {
+        return "castling rights mask " + std::to_string(board.castlingRightsHeld()) +
+               ", the rights give " + std::to_string(rights);
+    }
 
     std::multiset<int> seen;
     std::string problem = listProblem("piecesLocator", board.getPiecesLocator(), pieces, seen);
