@@ -50,8 +50,10 @@ summary=()
 failed=0
 for entry in "${targets[@]}"; do
   read -r binary seeds <<<"$entry"
-  # New inputs go to the build's copy; the committed seeds are only read.
+  # New inputs go to a scratch folder, emptied on every run so that replaying it cannot
+  # outgrow the time bound; the committed seeds are only read.
   work="$build/corpus/$seeds"
+  rm -rf "$work"
   mkdir -p "$work"
   log="$build/$binary.log"
   echo "fuzz: $binary for $seconds s (log in $log)"
