@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "LegalMoves.h"
 #include "../e2e/Harness.h"
 #include "controller/Book.h"
 #include "model/Board.h"
@@ -39,23 +40,6 @@ class SilencedConsole {
     std::ostringstream sink;
     std::streambuf* previous;
 };
-
-// The generated move of the side to move with the squares of `wanted` that does not
-// leave the mover in check, or none.
-std::optional<Move> legalMoveLike(Board& board, const Move& wanted) {
-    MoveArray moves;
-    const int count = board.genPseudoLegalMoves(moves);
-    for (int i = 0; i < count; ++i) {
-        if (!moves[i].isEqual(wanted)) continue;
-        const int enPassant = board.getEnPassant();
-        board.doMove(moves[i]);
-        const bool inCheck = board.isInCheck(!board.isPlayWhite());
-        board.undoMove(moves[i]);
-        board.setEnPassant(enPassant);
-        if (!inCheck) return moves[i];
-    }
-    return std::nullopt;
-}
 
 // A game played as the controller plays it, with its game string.
 struct PlayedGame {

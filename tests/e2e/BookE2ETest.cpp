@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "LegalMoves.h"
 #include "EngineProcess.h"
 #include "Harness.h"
 #include "controller/Game.h"
@@ -32,26 +33,6 @@ std::vector<std::string> shippedRecords() {
     std::vector<std::string> records;
     for (std::string line; std::getline(in, line);) records.push_back(line);
     return records;
-}
-
-std::string squareName(int square) {
-    return std::string(1, static_cast<char>('a' + square % 12 - 2)) +
-           static_cast<char>('0' + 10 - square / 12);
-}
-
-std::vector<Move> legalMoves(Board& board) {
-    MoveArray moves;
-    const int count = board.genPseudoLegalMoves(moves);
-    std::vector<Move> legal;
-    for (int i = 0; i < count; ++i) {
-        const int enPassant = board.getEnPassant();
-        board.doMove(moves[i]);
-        const bool inCheck = board.isInCheck(!board.isPlayWhite());
-        board.undoMove(moves[i]);
-        board.setEnPassant(enPassant);
-        if (!inCheck) legal.push_back(moves[i]);
-    }
-    return legal;
 }
 
 // The game-string text of a legal move, the move taken back after.

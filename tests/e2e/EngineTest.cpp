@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "LegalMoves.h"
 #include "EngineProcess.h"
 #include "Harness.h"
 #include "controller/Game.h"
@@ -40,27 +41,6 @@ bool isResultLine(const std::string& line) {
 bool isThinkingLine(const std::string& line) {
     static const std::regex thinking("[0-9]+ -?[0-9]+\\.[0-9]{2} [0-9]+ [0-9]+ ([^ ]+ )*");
     return std::regex_match(line, thinking);
-}
-
-std::string squareName(int square) {
-    return std::string(1, static_cast<char>('a' + square % 12 - 2)) +
-           static_cast<char>('0' + 10 - square / 12);
-}
-
-// The legal moves of the side to move, in generation order.
-std::vector<Move> legalMoves(Board& board) {
-    MoveArray moves;
-    const int count = board.genPseudoLegalMoves(moves);
-    std::vector<Move> legal;
-    for (int i = 0; i < count; ++i) {
-        const int enPassant = board.getEnPassant();
-        board.doMove(moves[i]);
-        const bool inCheck = board.isInCheck(!board.isPlayWhite());
-        board.undoMove(moves[i]);
-        board.setEnPassant(enPassant);
-        if (!inCheck) legal.push_back(moves[i]);
-    }
-    return legal;
 }
 
 // The next line of an engine; a missing one fails the test.

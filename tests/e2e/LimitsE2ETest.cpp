@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "LegalMoves.h"
 #include "EngineProcess.h"
 #include "Harness.h"
 #include "controller/Game.h"
@@ -39,11 +40,6 @@ using e2e::EngineProcess;
 using testing_harness::ScratchDir;
 
 constexpr const char* DUMP_HEADER = "public static final int[] DEBUG_POSITION = {";
-
-std::string squareName(int square) {
-    return std::string(1, static_cast<char>('a' + square % 12 - 2)) +
-           static_cast<char>('0' + 10 - square / 12);
-}
 
 std::string coordinates(const Move& m) {
     return squareName(m.from()) + squareName(m.to()) + (m.getFlag() == FLAG_PROMOTION ? "q" : "");
@@ -89,13 +85,6 @@ std::vector<Generated> generated(Board& board) {
         all.push_back({moves[i], legal});
     }
     return all;
-}
-
-std::vector<Move> legalMoves(Board& board) {
-    std::vector<Move> legal;
-    for (const auto& g : generated(board))
-        if (g.legal) legal.push_back(g.move);
-    return legal;
 }
 
 // The legal move between the squares of a coordinate text ("e2e4", "a2a1q").

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LegalMoves.h"
 #include "generator/Move.h"
 #include "model/Board.h"
 
@@ -15,10 +16,6 @@ namespace varnek::testing {
 // "e4" -> its square on the 12 by 12 numbering.
 constexpr int sq(std::string_view name) {
     return 12 * (10 - (name[1] - '0')) + (name[0] - 'a') + 2;
-}
-
-inline std::string squareName(int square) {
-    return {static_cast<char>('a' + square % 12 - 2), static_cast<char>('0' + 10 - square / 12)};
 }
 
 // Coordinate text ("e2e4"), enough to read a failing comparison.
