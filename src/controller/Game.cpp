@@ -107,7 +107,7 @@ void Game::perft(int depth) {
     const std::int64_t begin = nowMillis();
     node->perft(depth);
     const std::int64_t elapsed = nowMillis() - begin;
-    const std::int64_t count = node->getNodes();
+    const std::int64_t count = node->getPathCount();
     Screen::printLine("Perft at " + std::to_string(depth) + " Nodes = " + std::to_string(count) +
                       " in " + std::to_string(elapsed) + " ms.");
     // A count done within the clock's resolution is rated over one millisecond.

@@ -78,14 +78,15 @@ class HashTable {
         keysBeforeMoves[keysTop++ % KEYS_KEPT] = key;
         if (keysHeld < KEYS_KEPT) ++keysHeld;
     }
-    // Gives back the key that the matching pushBoardKey kept. Without one (a take-back
-    // of a move not made on this table, or of one made more than KEYS_KEPT makes
-    // before the latest) it applies the update for m to the position shown.
-    void takeBackBoardKey(const Move& m) {
-        if (keysHeld == 0) {
-            actualizeBoardKey(m);
+    // Gives back the key that the matching pushBoardKey kept. Every take-back follows
+    // its own make on this table, at most MAX_PLY makes deep, so a kept key is always
+    // there; the key cannot be rebuilt without one, since the en-passant square before
+    // the move is only set back after the take-back. Without a kept key (a misuse) the
+    // key is left as it is.
+    void takeBackBoardKey(const Move&) {
+        assert(keysHeld > 0 && "take-back without a matching make");
+        if (keysHeld == 0) [[unlikely]]
             return;
-        }
         --keysHeld;
         key = keysBeforeMoves[--keysTop % KEYS_KEPT];
     }

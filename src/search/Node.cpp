@@ -1,6 +1,7 @@
 #include "search/Node.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "controller/Game.h"
@@ -241,9 +242,13 @@ int Node::quies(int alpha, int beta, int depth, int ply) {
     return legalFound ? best : e;
 }
 
-void Node::perft(int depth) { perftAt(std::min(depth, MAX_PLY), 0); }
+void Node::perft(int depth) {
+    if (static_cast<int>(static_cast<std::uint32_t>(pathCount)) != nodes) pathCount = nodes;
+    perftAt(std::min(depth, MAX_PLY), 0, pathCount);
+    nodes = static_cast<int>(static_cast<std::uint32_t>(pathCount));
+}
 
-void Node::perftAt(int depth, int ply) {
+void Node::perftAt(int depth, int ply, std::int64_t& paths) {
     if (depth <= 0) return;
     MoveArray& moves = plyMoves[ply];
     const int count = board->genPseudoLegalMoves(moves);
@@ -254,9 +259,9 @@ void Node::perftAt(int depth, int ply) {
         board->doMove(m);
         if (moveNotLegal(enPassant, m, inCheck)) continue;
         if (depth == 1) {
-            nodes = nextCount(nodes);
+            ++paths;
         } else {
-            perftAt(depth - 1, ply + 1);
+            perftAt(depth - 1, ply + 1, paths);
         }
         board->undoMove(m);
         board->setEnPassant(enPassant);

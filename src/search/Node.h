@@ -55,6 +55,8 @@ class Node {
 
     // Counts the paths of the given length into the node counter (not reset first).
     // A depth beyond MAX_PLY is counted as MAX_PLY: a count that deep could never end.
+    // The count is kept in 64 bits (getPathCount); the 32-bit counter takes its low
+    // bits, as if it had counted the paths itself.
     void perft(int depth);
 
     // One root search to the given depth within the window; the driver passes
@@ -65,6 +67,8 @@ class Node {
     int alphaBetaRoot(int depth, int alpha, int beta);
 
     int getNodes() const { return nodes; }
+    // The node counter as the latest perft left it, without wrapping past 2^31.
+    std::int64_t getPathCount() const { return pathCount; }
     int getRootDepth() const { return rootDepth; }
     void setRootDepth(int depth) { rootDepth = depth; }
     std::int64_t getLimitTime() const { return limitTime; }
@@ -93,7 +97,7 @@ class Node {
     bool checkRepes() const;
     int alphaBeta(int depth, int alpha, int beta, int ply);
     bool moveNotLegal(int enPassant, const Move& m, bool moverWasInCheck);
-    void perftAt(int depth, int ply);
+    void perftAt(int depth, int ply, std::int64_t& paths);
     bool isTimeUp() const;
 
     // Lazy move ordering: bring the move to search at position start there by one exchange.
@@ -102,6 +106,9 @@ class Node {
     std::optional<Move> calculatePVMove(int depth) const;
 
     int nodes = 0;
+    // Equal to nodes in its low 32 bits after every perft; a search in between sets
+    // nodes afresh, and the next perft then counts on from nodes.
+    std::int64_t pathCount = 0;
     Board* board;
     std::shared_ptr<Variation> previousHistory;
     // The line the last root search left as its current line.
