@@ -38,14 +38,26 @@ TEST(AllocateTimeTest, ExpectedMovesTable) {
         {0, 16000, 0, 20, 1000},          // 36 - 20
         {0, 18000, 0, 21, 666},           // 48 - 21 = 27
         {0, 18000, 0, 30, 1000},          // 48 - 30
+        // On both sides of each later step the divisors are 18 and 27 (18 and 29 at 80),
+        // so a step moved by one either way changes the result.
+        {0, 54000, 0, 31, 2000},          // 58 - 31
         {0, 18000, 0, 40, 1000},          // 58 - 40
+        {0, 54000, 0, 41, 2000},          // 68 - 41
+        {0, 54000, 0, 50, 3000},          // 68 - 50
+        {0, 54000, 0, 51, 2000},          // 78 - 51
+        {0, 54000, 0, 60, 3000},          // 78 - 60
+        {0, 54000, 0, 61, 2000},          // 88 - 61
+        {0, 54000, 0, 70, 3000},          // 88 - 70
+        {0, 54000, 0, 71, 2000},          // 98 - 71
         {0, 18000, 0, 80, 1000},          // 98 - 80
+        {0, 58000, 0, 81, 2000},          // 110 - 81
         {0, 180000, 100000, 109, 80000},  // divisor 1: all that is left
         {0, 40000, 0, 110, 1000},         // 150 - 110
         {0, 40000, 0, 149, 40000},        // 150 - 149
         {0, 40000, 0, 150, 1000},         // the table's length reached: 40
         {0, 40000, 0, 400, 1000},
         {0, 180000, 200000, 0, -500},  // base time used up: nothing left
+        {0, 180000, 180100, 0, -2},    // -100 / 40 truncates toward zero
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Game::allocateTime(c.movesPerControl, c.base, c.used, c.whiteMoves), c.limit)

@@ -5,6 +5,7 @@
 
 #include "../e2e/Harness.h"
 #include "controller/Game.h"
+#include "controller/XTimer.h"
 #include "controller/XboardProtocol.h"
 #include "model/Board.h"
 #include "util/IValues.h"
@@ -185,6 +186,7 @@ TEST(NextCommandTest, LevelSetsTheTimeControl) {
     const LevelCase cases[] = {
         {"level 40 5 0", 40, 300000},  {"level 0 2 12", 0, 120000}, {"level 40 0:30 0", 40, 30000},
         {"level 0 2:30 5", 0, 150000}, {"level 1 0 0", 1, 0},       {"level 40 -1 0", 40, -60000},
+        {"level 40 5", 40, 300000},  // the increment may be left out
     };
     for (const auto& c : cases) {
         Game game;
@@ -290,6 +292,31 @@ TEST_F(CommandLoopTest, AnOpponentMoveIsAnsweredAtOnceAndNewStartsOver) {
     EXPECT_TRUE(game.getGameString().starts_with("1. e4 ")) << game.getGameString();
     // The time control outlives "new".
     EXPECT_EQ(game.getXboard()->getTimeForGame(), 1000);
+}
+
+// A clock that moves on by `clockStep` at every reading, so a search under a long
+// control ends after its first iteration whatever the machine's speed.
+std::int64_t clockNow = 0;
+std::int64_t clockStep = 0;
+std::int64_t steppingClock() { return clockNow += clockStep; }
+
+TEST_F(CommandLoopTest, NewKeepsTheControlAndRestartsTheStopwatch) {
+    clockNow = 1000000;
+    clockStep = 1000;
+    Game game;
+    game.getXtimer() = XTimer(&steppingClock);
+    const auto run = runScript(game, "level 40 5\ngo\nnew\n");
+    ASSERT_EQ(linesStartingWith(run.out, "move ").size(), 1u);
+    clockStep = 0;
+    EXPECT_EQ(game.getXboard()->getNumMovesPerGame(), 40);
+    EXPECT_EQ(game.getXboard()->getTimeForGame(), 300000);
+    EXPECT_FALSE(game.varnekPlaysWhite());  // "go" made it White; "new" gives it Black
+    // The turn's time is forgotten, and the interval runs from "new" on.
+    EXPECT_EQ(game.getXtimer().getTimeTranscurred(), 0);
+    EXPECT_EQ(game.getXtimer().getPartialTime(), 0);
+    clockNow += 5000;
+    EXPECT_EQ(game.getXtimer().getTimeTranscurred(), 0);
+    EXPECT_EQ(game.getXtimer().getPartialTime(), 5000);
 }
 
 TEST_F(CommandLoopTest, GoWithBlackToMoveMakesTheEnginePlayBlack) {

@@ -217,6 +217,23 @@ TEST_F(EngineTest, EndOfInputEndsWithStatusZeroAndADescription) {
     EXPECT_NE(engine->errors().find("end of standard input"), std::string::npos);
 }
 
+TEST_F(EngineTest, EmptyInputWritesTheStartUpLinesAndTheErrorChainExactly) {
+    startEngine();
+    engine->closeInput();
+    EXPECT_EQ(engine->waitExit(), std::optional<int>(0));
+    EXPECT_EQ(engine->remainingOutput(),
+              "     Varnek 0.649\n"
+              "     This is an experimental beta version of a chess program\n"
+              "     Any comment is welcome: varnek.engine@example.org\n"
+              "     Thank you for try it, enjoy!\n"
+              "     Have a good game\n"
+              "feature myname=\"Varnek0.649\" done=1\n"
+              "Varnek info: opening open.txt\n");
+    EXPECT_EQ(engine->errors(),
+              "Varnek: reading the next command\n"
+              "  caused by: end of standard input\n");
+}
+
 TEST_F(EngineTest, SigintIsIgnored) {
     startEngine();
     startUp();
