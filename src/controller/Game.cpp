@@ -41,8 +41,6 @@ int expectedMoves(int whiteMoves) {
 
 // Divisor used once the table's game length is reached or passed.
 constexpr int MOVES_PAST_EXPECTED = 40;
-// The least time, in milliseconds, a move leaves on the interface's clock.
-constexpr std::int64_t MIN_TIME_RESERVE = 100;
 
 // Above this the game's line scores a mate for the engine within 20 plies.
 constexpr int MATE_SEEN = INFINITY - 20;
@@ -208,42 +206,58 @@ void Game::newGame(std::unique_ptr<Board> newBoard) {
     if (book) book->setBoard(*board);
 }
 
+namespace {
+
+// The engine's own moves made before this one: playing Black it has made one move
+// fewer than White.
+int ownMovesMade(int whiteMoves, bool engineWhite) {
+    return engineWhite ? whiteMoves : std::max(0, whiteMoves - 1);
+}
+
+// The moves the allocation divides the time left by, this one included.
+std::int64_t movesLeftInPeriod(int movesPerControl, int whiteMoves, bool engineWhite) {
+    if (movesPerControl > 0) {
+        return movesPerControl - ownMovesMade(whiteMoves, engineWhite) % movesPerControl;
+    }
+    const std::int64_t movesLeft = expectedMoves(whiteMoves) - whiteMoves;
+    return movesLeft > 0 ? movesLeft : MOVES_PAST_EXPECTED;
+}
+
+}  // namespace
+
 std::int64_t Game::allocateTime(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
                                 int whiteMoves, bool engineWhite) {
-    if (movesPerControl > 0) {
-        // The control repeats every movesPerControl moves of the engine's own: the base
-        // time is given again for every period begun, and the moves left are those of
-        // this period. Playing Black, the engine has made one move fewer than White, so
-        // its last move of a period is not taken for the first of the next.
-        const int made = engineWhite ? whiteMoves : std::max(0, whiteMoves - 1);
-        const std::int64_t periodsBegun = made / movesPerControl + 1;
-        const std::int64_t movesLeft = movesPerControl - made % movesPerControl;
-        return (baseTime * periodsBegun - timeUsed) / movesLeft;
-    }
-    std::int64_t movesLeft = expectedMoves(whiteMoves) - whiteMoves;
-    if (movesLeft <= 0) movesLeft = MOVES_PAST_EXPECTED;
-    return (baseTime - timeUsed) / movesLeft;
+    // A control repeats every movesPerControl moves of the engine's own: the base time
+    // is given again for every period begun, and the moves left are those of this
+    // period, so the engine's last move of a period is not taken for the first of the
+    // next. Without one, the game's expected length comes from the table.
+    return clockTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite) /
+           movesLeftInPeriod(movesPerControl, whiteMoves, engineWhite);
 }
 
 std::int64_t Game::clockTime(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
                              int whiteMoves, bool engineWhite) {
     if (movesPerControl <= 0) return baseTime - timeUsed;
-    const int made = engineWhite ? whiteMoves : std::max(0, whiteMoves - 1);
+    const int made = ownMovesMade(whiteMoves, engineWhite);
     return baseTime * (made / movesPerControl + 1) - timeUsed;
+}
+
+std::int64_t Game::clockReserve(int movesPerControl, int whiteMoves, bool engineWhite) {
+    const int made = ownMovesMade(whiteMoves, engineWhite);
+    const int madeInPeriod = movesPerControl > 0 ? made % movesPerControl : made;
+    return RESERVE_FOR_LAST_MOVE + RESERVE_PER_MOVE_MADE * madeInPeriod;
 }
 
 std::int64_t Game::limitForMove(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
                                 int whiteMoves, bool engineWhite) {
     const std::int64_t planned =
         allocateTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite);
-    // The allocation may hand the last move of a period all that is left, but the
-    // interface's clock also counts what the engine's stopwatch cannot see (reading
-    // and writing the pipes, the overrun of the search's time checks), so a search
-    // that spent it all would lose on time. Keep a reserve on the clock.
-    const std::int64_t reserve = std::max<std::int64_t>(MIN_TIME_RESERVE, baseTime / 20);
-    return std::min(planned,
-                    clockTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite) -
-                        reserve);
+    if (movesLeftInPeriod(movesPerControl, whiteMoves, engineWhite) > 1) return planned;
+    // The last move of a period is allocated all that is left on the clock. The
+    // interface's clock also counts what the stopwatch cannot see, so that much stays.
+    return std::min(planned, clockTime(movesPerControl, baseTime, timeUsed, whiteMoves,
+                                       engineWhite) -
+                                 clockReserve(movesPerControl, whiteMoves, engineWhite));
 }
 
 std::int64_t Game::allocateTime() {

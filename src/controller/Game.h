@@ -79,20 +79,29 @@ class Game {
     Node& getNode() { return *node; }
     XboardProtocol* getXboard() { return xboard.get(); }
 
-    // Milliseconds for one move. movesPerControl > 0 is a control that repeats every
-    // that many of the engine's own moves; otherwise the expected game length comes
-    // from a table by the number of White moves played. Never divides by zero.
+    // Milliseconds for one move: what the clock holds divided by the moves left.
+    // movesPerControl > 0 is a control that repeats every that many of the engine's
+    // own moves; otherwise the expected game length comes from a table by the number of
+    // White moves played, and a length reached or passed leaves 40 moves. Never
+    // divides by zero.
     static std::int64_t allocateTime(int movesPerControl, std::int64_t baseTime,
                                      std::int64_t timeUsed, int whiteMoves,
                                      bool engineWhite = true);
     // What the interface's clock holds for the engine, by the engine's own count.
     static std::int64_t clockTime(int movesPerControl, std::int64_t baseTime,
                                   std::int64_t timeUsed, int whiteMoves, bool engineWhite = true);
-    // The search's limit for one move: the allocation, capped so that a reserve stays
-    // on the clock.
+    // The search's limit for one move: the allocation, except that the last move of a
+    // period (the one the allocation gives all that is left) leaves clockReserve on
+    // the clock.
     static std::int64_t limitForMove(int movesPerControl, std::int64_t baseTime,
                                      std::int64_t timeUsed, int whiteMoves,
                                      bool engineWhite = true);
+    // What the interface's clock counts beyond the stopwatch by a period's last move:
+    // per move the pipes and the scheduling around reading the opponent's move and
+    // writing the reply, and on the last move the overrun of the search's time checks.
+    static std::int64_t clockReserve(int movesPerControl, int whiteMoves, bool engineWhite);
+    static constexpr std::int64_t RESERVE_FOR_LAST_MOVE = 50;
+    static constexpr std::int64_t RESERVE_PER_MOVE_MADE = 4;
 
     // The description of an error and of every error nested in it, one line each,
     // innermost last.
