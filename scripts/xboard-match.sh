@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Plays a short match under the real xboard, headless on a private Xvfb display: the
-# engine as White in every game against Debian's fairymax, at a fast time control, with
-# the games saved as PGN and xboard's log of everything said to and by the engines kept.
-# It builds nothing. It fails when the engine forfeits a game (an illegal move, a time
-# loss, a false claim, a line xboard reads as a resignation), crashes, writes an error or
-# ends early, or when the match does not finish; otherwise it prints a one-line summary.
+# engine as White in every game against Debian's fairymax, or against a second copy of
+# itself at a faster level, with the games saved as PGN and xboard's log of everything
+# said to and by the engines kept. It builds nothing. It fails when the engine forfeits
+# a game (an illegal move, a time loss, a false claim, a line xboard reads as a
+# resignation), crashes, writes an error or ends early, or when the match does not
+# finish; otherwise it prints a one-line summary, and under a control of moves per
+# session also the search depth of the last five moves of every period.
 #
 # Usage: scripts/xboard-match.sh ENGINE ENGINE_DIR [options]
 #   ENGINE        the built engine
@@ -14,28 +16,30 @@
 #   --tc MIN[:SEC]  base time of each side (default 0:10)
 #   --inc SEC       increment per move (default 0.1)
 #   --mps N         moves per session instead of an increment (as in "--mps 40 --tc 1")
+#   --self ODDS     the opponent is the engine itself, with its time divided by ODDS
 #   --out DIR       keep games.pgn, xboard.log, xboard.out and engine.stderr here
 #                   (default: a fresh temporary folder, named at the end)
 #   --timeout SEC   watchdog over the whole run (default: 150 a game plus 60)
 # Exit status: 0 passed, 1 failed, 77 skipped (xboard, Xvfb or fairymax is not installed
 # and CI is not "true"; in CI a missing tool is a failure).
 #
-# Why an increment by default: the engine keeps no clock but its own stopwatch and
-# ignores xboard's "time" command. With moves per session it spends all of the time it
-# believes is left in the period on the period's last move, while xboard's clock also
-# counts the pipe and scheduling latency the stopwatch cannot see, so it loses on time
-# at move 40 (try --mps 40 --tc 0:20). An increment leaves it that margin.
+# The engine keeps no clock but its own stopwatch and ignores xboard's "time" command;
+# on the last move of a period it leaves a reserve on the clock for what xboard counts
+# beyond the stopwatch. Against itself both sides answer from their books in no time,
+# and xboard reads such an answer only after animating the move before it, charging
+# the animation (about 80 ms a move) to the side that answered: a match against itself
+# runs with animation off, so that the clocks count what the engines spend.
 set -uo pipefail
 
 SKIP=77
 die() { echo "xboard match: FAILED: $*" >&2; exit 1; }
-usage() { sed -n '9,18p' "$0" >&2; exit 2; }
+usage() { sed -n '11,23p' "$0" >&2; exit 2; }
 
 [ $# -ge 2 ] || usage
 engine=$1
 engine_dir=$2
 shift 2
-games=4 tc=0:10 inc=0.1 mps="" out="" watchdog=""
+games=4 tc=0:10 inc=0.1 mps="" self="" out="" watchdog=""
 while [ $# -gt 0 ]; do
   [ $# -ge 2 ] || usage
   case $1 in
@@ -43,6 +47,7 @@ while [ $# -gt 0 ]; do
     --tc) tc=$2 ;;
     --inc) inc=$2 ;;
     --mps) mps=$2 inc="" ;;
+    --self) self=$2 ;;
     --out) out=$2 ;;
     --timeout) watchdog=$2 ;;
     *) usage ;;
@@ -50,6 +55,7 @@ while [ $# -gt 0 ]; do
   shift 2
 done
 [[ $games =~ ^[1-9][0-9]*$ ]] || die "--games wants a positive number, not '$games'"
+[ -z "$self" ] || [[ $self =~ ^[1-9][0-9]*$ ]] || die "--self wants a positive number, not '$self'"
 [ -n "$watchdog" ] || watchdog=$((150 * games + 60))
 
 # --- the tools ----------------------------------------------------------------------
@@ -60,7 +66,7 @@ fairymax=$(find_tool fairymax)
 missing=()
 [ -n "$xboard" ] || missing+=(xboard)
 [ -n "$xvfb" ] || missing+=("Xvfb (package xvfb)")
-[ -n "$fairymax" ] || missing+=(fairymax)
+[ -n "$fairymax" ] || [ -n "$self" ] || missing+=(fairymax)
 for tool in setarch timeout; do command -v "$tool" >/dev/null || missing+=("$tool"); done
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "${CI:-}" = true ]; then
@@ -89,8 +95,11 @@ log=$out/xboard.log
 xout=$out/xboard.out
 engine_err=$out/engine.stderr
 engine_status=$out/engine.status
+opponent_err=$out/opponent.stderr
+opponent_status=$out/opponent.status
 rm -rf "$out/home" "$out/fairymax"
-rm -f "$pgn" "$log" "$xout" "$engine_err" "$engine_status" "$out/display" "$out/xvfb.log" "$out/engine"
+rm -f "$pgn" "$log" "$xout" "$engine_err" "$engine_status" "$opponent_err" "$opponent_status" \
+  "$out/display" "$out/xvfb.log" "$out/engine" "$out/opponent"
 mkdir -p "$out/home" "$out/fairymax"
 
 # The engine runs under a watcher that keeps its standard error and its exit status.
@@ -104,6 +113,18 @@ trap : INT TERM
 echo \$? >>'$engine_status'
 EOF
 chmod +x "$out/engine"
+
+# The copy of the engine as Black answers every move by itself, having no force mode,
+# so the "go" that xboard sends it after each move is dropped. SIGINT is ignored by the
+# filter as by the engine.
+cat >"$out/opponent" <<EOF
+#!/bin/sh
+trap '' INT
+trap : TERM
+sed -u '/^go\$/d' | '$engine' 2>>'$opponent_err'
+echo \$? >>'$opponent_status'
+EOF
+chmod +x "$out/opponent"
 
 # --- a private display ----------------------------------------------------------------
 xvfb_pid=""
@@ -130,7 +151,14 @@ done
 
 # --- the match ----------------------------------------------------------------------
 if [ -n "$mps" ]; then clock=(-tc "$tc" -mps "$mps"); else clock=(-tc "$tc" -inc "$inc"); fi
-echo "xboard match: $games game(s), the engine as White against fairymax," \
+if [ -n "$self" ]; then
+  second=(-scp "$out/opponent" -sd "$engine_dir" -secondTimeOdds "$self" -animateMoving false)
+  against="itself at 1/$self of the time"
+else
+  second=(-scp "setarch -R $fairymax" -sd "$out/fairymax")
+  against=fairymax
+fi
+echo "xboard match: $games game(s), the engine as White against $against," \
   "${clock[*]}, results in $out"
 # The private HOME keeps xboard from reading or writing the user's ~/.xboardrc. The
 # first engine stays White with -sameColorGames equal to -matchGames. Without ping
@@ -142,7 +170,7 @@ echo "xboard match: $games game(s), the engine as White against fairymax," \
     -popupExitMessage false -saveSettingsOnExit false -soundProgram "" \
     -autoCallFlag true -testLegality true -testClaims true -ponderNextMove false \
     -fcp "$out/engine" -fd "$engine_dir" \
-    -scp "setarch -R $fairymax" -sd "$out/fairymax" \
+    "${second[@]}" \
     -matchGames "$games" -sameColorGames "$games" -matchPause 3000 \
     "${clock[@]}" \
     -saveGameFile "$pgn" -debugMode true -nameOfDebugFile "$log"
@@ -187,6 +215,7 @@ while IFS= read -r reason; do
   case $reason in
     *[Ii]nvalid\ move* | *[Ii]llegal\ move*) fail "a game ended on an illegal move: $reason" ;;
     "Black wins on time"*) fail "the engine (White) lost on time" ;;
+    "White wins on time"*) [ -z "$self" ] || fail "the engine's copy (Black) lost on time" ;;
     *"False win claim"* | *"False draw claim"* | *"False "*claim*) fail "a false claim: $reason" ;;
     "White resigns"*) fail "xboard read a line of the engine as its resignation" ;;
     *exited* | *[Ee]rror*) fail "a game ended on an error: $reason" ;;
@@ -221,6 +250,12 @@ while IFS=$'\t' read -r result comment; do
   esac
   played=$((played + 1))
   list+="${list:+; }$result ${comment:-(no reason given)}"
+  if [ "$result" = 1-0 ] && [ -n "$self" ]; then
+    case $comment in
+      *"on time"*) fail "game $played: the engine's copy lost on time" ;;
+      *[Ii]nvalid\ move* | *[Ii]llegal\ move*) fail "game $played: the engine's copy played an illegal move: $comment" ;;
+    esac
+  fi
   if [ "$result" = 0-1 ]; then
     case $comment in
       *[Ii]nvalid\ move* | *[Ii]llegal\ move*) fail "game $played: the engine played an illegal move: $comment" ;;
@@ -239,8 +274,49 @@ if [ -s "$engine_status" ]; then
   engine_exit=$(tail -n1 "$engine_status")
   [ "$engine_exit" = 0 ] || fail "the engine ended with exit status $engine_exit"
 fi
+if [ -n "$self" ]; then
+  if [ -s "$opponent_err" ]; then
+    fail "the engine's copy wrote on its standard error: $(head -c 600 "$opponent_err" | tr '\n' ' ')"
+  fi
+  if [ -s "$opponent_status" ]; then
+    opponent_exit=$(tail -n1 "$opponent_status")
+    [ "$opponent_exit" = 0 ] || fail "the engine's copy ended with exit status $opponent_exit"
+  fi
+fi
 
-summary="$played of $games games, the engine as White against ${opponent:-fairymax}: +$wins =$draws -$losses${list:+ ($list)}"
+# Under moves per session: the depth of each of the last five moves of every period, the
+# deepest thinking line before the move ("b": none, a book move; "m": a mate seen).
+if [ -n "$mps" ] && [ -f "$log" ]; then
+  awk -v mps="$mps" -v self="$self" '
+    match($0, /^[0-9]+ [<>](first |second): /) {
+      tag = substr($0, RSTART, RLENGTH); sub(/^[0-9]+ /, "", tag)
+      dir = substr(tag, 1, 1); tag = substr(tag, 2); sub(/ *: $/, "", tag)
+      line = substr($0, RLENGTH + 1)
+      if (dir == ">") {
+        if (line == "new") { moves[tag] = 0; depth[tag] = 0; mate[tag] = 0 }
+        next
+      }
+      if (line ~ /^[0-9]+ -?[0-9]+\.[0-9][0-9] [0-9]+ -?[0-9]+ /) {
+        split(line, w, " "); if (w[1] + 0 > depth[tag]) depth[tag] = w[1] + 0
+      } else if (line ~ /^Varnek info: mate in /) {
+        mate[tag] = 1
+      } else if (line ~ /^move /) {
+        k = ++moves[tag]
+        if ((k - 1) % mps + 1 > mps - 5) {
+          text = depth[tag] == 0 ? "b" : depth[tag]
+          if (mate[tag]) text = text "m"
+          list[tag] = list[tag] " " k ":" text
+        }
+        depth[tag] = 0; mate[tag] = 0
+      }
+    }
+    END {
+      print "xboard match: depth of the last five moves of each period, White:" list["first"]
+      if (self != "") print "xboard match: the same for the copy as Black:" list["second"]
+    }' "$log"
+fi
+
+summary="$played of $games games, the engine as White against ${opponent:-$against}: +$wins =$draws -$losses${list:+ ($list)}"
 if [ ${#failures[@]} -gt 0 ]; then
   # Each cause once, in the order found.
   printf '%s\n' "${failures[@]}" | awk '!seen[$0]++ { print "xboard match: FAILED: " $0 }' >&2
