@@ -499,6 +499,8 @@ TEST_P(SearchGoldenTest, ScoreNodesAndThinkingLines) {
     EXPECT_EQ(node.getFinalResult(), 0);
 }
 
+// One row per search: name, position, depth, score, nodes, then the thinking lines.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Positions, SearchGoldenTest,
     ::testing::Values(
@@ -588,6 +590,7 @@ INSTANTIATE_TEST_SUITE_P(
          {"4 -3.33 12 Ke6 Kb8 Kf5 Kc8 ",
           "4 0.00 12 Kc8 "}}),
     [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 // The bench's signature: fixed-depth deepening over its position list, each position
 // on a fresh game, the nodes of every iteration summed. The build without assertions
@@ -658,13 +661,13 @@ TEST_P(ClockJumpTest, SearchStopsAtTheFirstTimeCheckAfterTheJump) {
 
 INSTANTIATE_TEST_SUITE_P(
     Jumps, ClockJumpTest,
-    ::testing::Values(
-        ClockJumpCase{"AtTheFirstNodeStopsAtTheFirstMultiple", 1, 1023, {}},
-        ClockJumpCase{"PastAMultipleStopsAtTheNextOneAFullWidthNodeMeets", 1024, 10 * 1023, {}},
-        ClockJumpCase{"WithinQuiescenceRunsStopsAtTheRootBetweenMoves",
-                      20000,
-                      22318,
-                      {"4 -0.12 12668 a3 Rc8 Bf4 Re8 "}}),
+    ::testing::Values(ClockJumpCase{"AtTheFirstNodeStopsAtTheFirstMultiple", 1, 1023, {}},
+                      ClockJumpCase{
+                          "PastAMultipleStopsAtTheNextOneAFullWidthNodeMeets", 1024, 10 * 1023, {}},
+                      ClockJumpCase{"WithinQuiescenceRunsStopsAtTheRootBetweenMoves",
+                                    20000,
+                                    22318,
+                                    {"4 -0.12 12668 a3 Rc8 Bf4 Re8 "}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
