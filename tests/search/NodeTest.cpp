@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchPositions.h"
 #include "Fen.h"
 #include "controller/Game.h"
 #include "controller/XTimer.h"
@@ -55,6 +57,18 @@ std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
+}
+
+// Thinking lines without their time field, the one field that may differ between two
+// runs of the same search: "depth score time nodes line" becomes "depth score nodes line".
+std::vector<std::string> withoutTime(std::vector<std::string> text) {
+    for (std::string& line : text) {
+        std::istringstream in(line);
+        std::string depth, value, time;
+        in >> depth >> value >> time;
+        line = depth + " " + value + line.substr(line.find(' ', depth.size() + value.size() + 2));
+    }
+    return text;
 }
 
 // ------------------------------------------------------------------ move ordering
@@ -350,6 +364,28 @@ TEST_F(NodeSearchTest, RepeatedGamePositionScoresZero) {
     EXPECT_EQ(game.getHistory()->size(), 1) << "the repeated position hands up an empty line";
 }
 
+TEST_F(NodeSearchTest, RepetitionIsFoundPastTheFixedPartOfTheRealGameList) {
+    // A long game without a capture or a pawn move: the list has grown past its
+    // HASH_REAL_GAME_SIZE fixed entries, and the repeated key is one appended since.
+    Node& node = setUp("q3k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    HashTable& keys = board().getHashTable();
+    constexpr int EARLIER = HASH_REAL_GAME_SIZE + 6;
+    std::vector<std::int64_t> earlier(EARLIER);
+    std::iota(earlier.begin(), earlier.end(), 1);  // positions the search never reaches
+    keys.setRealGameStoredPositions(earlier);
+    keys.setRealGameIndex(EARLIER);
+    const Move ke2(sq("e1"), sq("e2"), WKING);
+    const int enPassant = board().getEnPassant();
+    board().doMove(ke2);
+    keys.storeRealGamePosition();
+    board().undoMove(ke2);
+    board().setEnPassant(enPassant);
+    ASSERT_EQ(keys.getRealGameStoredPositions().size(), EARLIER + 1u);
+
+    EXPECT_EQ(search(node, 2), 0);
+    EXPECT_TRUE(rootMove().isEqual(ke2));
+}
+
 TEST_F(NodeSearchTest, QuiescenceFollowsChecksOnlyBelowThePlyLimit) {
     // White in check has one legal move, Qxg8, and it mates: a chain of two checks.
     Node& node = setUp("5krK/1R5Q/8/8/8/8/8/8 w - - 0 1");
@@ -382,23 +418,12 @@ TEST_F(NodeSearchTest, SearchesAreReproducible) {
     const std::vector<std::string> thinking = output;
     EXPECT_GT(nodes, 0);
 
-    auto strip = [](std::vector<std::string> text) {
-        // The time field may differ; depth, score, nodes and line may not.
-        for (std::string& line : text) {
-            std::istringstream in(line);
-            std::string depth, value, time;
-            in >> depth >> value >> time;
-            line =
-                depth + " " + value + line.substr(line.find(' ', depth.size() + value.size() + 2));
-        }
-        return text;
-    };
     // A search leaves the board's piece lists in another slot order, which changes the
     // order of generation; the same search is the same set-up searched again.
     Node& fresh = setUp(fen);
     EXPECT_EQ(search(fresh, 3), score) << "a fresh board";
     EXPECT_EQ(fresh.getNodes(), nodes);
-    EXPECT_EQ(strip(output), strip(thinking));
+    EXPECT_EQ(withoutTime(output), withoutTime(thinking));
 }
 
 // ------------------------------------------------------------------ perft
@@ -440,6 +465,210 @@ TEST_F(NodeSearchTest, PerftAddsToTheCounter) {
     node.perft(1);
     EXPECT_EQ(node.getNodes(), 420);
 }
+
+// ------------------------------------------------------------------ pinned results
+
+// A middle game with an isolated queen's pawn: open c- and e-files, every piece on.
+constexpr const char* ISOLATED_PAWN =
+    "r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 0 10";
+constexpr const char* ROOK_ENDING = "8/5pk1/6p1/8/2R5/6P1/5PKP/3r4 w - - 0 1";
+// A bishop up for Black, but it and every black pawn are shut in: Kc8 or Kc7 stalemates,
+// which the search sees from depth 2 on.
+constexpr const char* STALEMATE_TRICK = "k6b/p2K2p1/P5P1/8/8/8/8/8 w - - 0 1";
+
+struct GoldenCase {
+    const char* name;
+    const char* fen;
+    int depth;
+    int score;
+    int nodes;
+    std::vector<std::string> thinking;  // without the time field
+    friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SearchGoldenTest : public NodeSearchTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+// One root search on a board freshly set up: its score, its node count and every
+// thinking line it printed, as the search gives them today.
+TEST_P(SearchGoldenTest, ScoreNodesAndThinkingLines) {
+    const GoldenCase& c = GetParam();
+    Node& node = setUp(c.fen);
+    EXPECT_EQ(search(node, c.depth), c.score);
+    EXPECT_EQ(node.getNodes(), c.nodes);
+    EXPECT_EQ(withoutTime(output), c.thinking);
+    EXPECT_EQ(node.getFinalResult(), 0);
+}
+
+// One row per search: name, position, depth, score, nodes, then the thinking lines.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Positions, SearchGoldenTest,
+    ::testing::Values(
+        GoldenCase{"Start1", START, 1, 15, 20,
+         {"1 0.01 1 a3 ",
+          "1 0.02 2 a4 ",
+          "1 0.04 4 b4 ",
+          "1 0.06 6 c4 ",
+          "1 0.09 7 d3 ",
+          "1 0.15 8 d4 "}},
+        GoldenCase{"Start2", START, 2, 0, 266,
+         {"2 -0.14 25 a3 d5 ",
+          "2 -0.13 51 a4 d5 ",
+          "2 -0.11 92 b4 d5 ",
+          "2 -0.09 132 c4 e5 ",
+          "2 -0.06 157 d3 d5 ",
+          "2 0.00 182 d4 d5 "}},
+        GoldenCase{"Start3", START, 3, 17, 1817,
+         {"3 0.01 319 a3 d5 d4 ",
+          "3 0.02 410 a4 d5 d4 ",
+          "3 0.03 658 c3 d5 d4 ",
+          "3 0.06 998 c4 e5 e4 ",
+          "3 0.09 1126 d3 e5 e4 ",
+          "3 0.17 1334 d4 d5 Bf4 "}},
+        GoldenCase{"Start4", START, 4, 0, 11342,
+         {"4 -0.16 3066 a3 d5 d4 Bf5 ",
+          "4 -0.15 3741 a4 d5 d4 Bf5 ",
+          "4 -0.13 5099 b4 d5 d4 Bf5 ",
+          "4 -0.11 6525 c4 e5 e4 Bc5 ",
+          "4 -0.07 7347 d3 e5 Be3 d5 ",
+          "4 0.00 9213 d4 d5 Bf4 Bf5 "}},
+        GoldenCase{"IsolatedPawn1", ISOLATED_PAWN, 1, 3, 91,
+         {"1 -0.13 7 a3 ",
+          "1 -0.12 10 a4 ",
+          "1 0.00 77 Bd2 ",
+          "1 0.03 81 Bf4 "}},
+        GoldenCase{"IsolatedPawn2", ISOLATED_PAWN, 2, -5, 1819,
+         {"2 -0.21 120 a3 Rc8 ",
+          "2 -0.20 208 a4 Rc8 ",
+          "2 -0.08 1535 Bd2 Re8 ",
+          "2 -0.05 1657 Bf4 Re8 "}},
+        GoldenCase{"IsolatedPawn3", ISOLATED_PAWN, 3, 3, 8471,
+         {"3 -0.04 1615 a3 Rc8 Bf4 ",
+          "3 0.00 6465 Bd2 Rc8 Re1 ",
+          "3 0.03 7707 Bf4 Rc8 Re1 "}},
+        GoldenCase{"IsolatedPawn4", ISOLATED_PAWN, 4, -5, 83376,
+         {"4 -0.12 12668 a3 Rc8 Bf4 Re8 ",
+          "4 -0.08 51558 Bd2 Rc8 Re1 Re8 ",
+          "4 -0.05 57508 Bf4 Rc8 Re1 Re8 "}},
+        GoldenCase{"Kiwipete1", KIWIPETE, 1, 9, 6119,
+         {"1 -0.06 3630 dxe6 ",
+          "1 0.09 4523 Bxa6 "}},
+        GoldenCase{"Kiwipete2", KIWIPETE, 2, 9, 57440,
+         {"2 -0.06 4499 dxe6 bxc3 ",
+          "2 0.09 5420 Bxa6 bxc3 "}},
+        GoldenCase{"Kiwipete3", KIWIPETE, 3, -3, 225989,
+         {"3 -0.06 8615 dxe6 bxc3 exf7 ",
+          "3 -0.03 19557 Bxa6 exd5 Nxd5 "}},
+        GoldenCase{"Kiwipete4", KIWIPETE, 4, -3, 1170300,
+         {"4 -0.06 10332 dxe6 bxc3 exf7 Kd8 ",
+          "4 -0.03 23115 Bxa6 exd5 Nxd5 Nxd5 "}},
+        GoldenCase{"RookEnding1", ROOK_ENDING, 1, 125, 21,
+         {"1 1.02 1 g4 ",
+          "1 1.03 2 f3 ",
+          "1 1.06 3 f4 ",
+          "1 1.25 11 Rc7 "}},
+        GoldenCase{"RookEnding2", ROOK_ENDING, 2, 100, 245,
+         {"2 0.77 33 g4 Rd2 ",
+          "2 0.85 66 f3 Kg8 ",
+          "2 0.88 100 f4 Kg8 ",
+          "2 1.00 224 Rc7 Rd2 "}},
+        GoldenCase{"RookEnding3", ROOK_ENDING, 3, 113, 746,
+         {"3 1.02 223 g4 Rd2 Rc7 ",
+          "3 1.13 522 Rc7 Kg8 f4 "}},
+        GoldenCase{"RookEnding4", ROOK_ENDING, 4, 100, 4708,
+         {"4 0.84 1621 g4 Rd2 Rc7 Kg8 ",
+          "4 1.00 2960 Rc2 Kf8 Rc8 Kg7 "}},
+        GoldenCase{"StalemateTrick1", STALEMATE_TRICK, 1, -344, 8,
+         {"1 -3.44 1 Ke6 "}},
+        GoldenCase{"StalemateTrick2", STALEMATE_TRICK, 2, 0, 6,
+         {"2 -3.57 1 Ke6 Kb8 ",
+          "2 0.00 1 Kc8 "}},
+        GoldenCase{"StalemateTrick3", STALEMATE_TRICK, 3, 0, 34,
+         {"3 -3.44 7 Ke6 Kb8 Kf5 ",
+          "3 0.00 7 Kc8 "}},
+        GoldenCase{"StalemateTrick4", STALEMATE_TRICK, 4, 0, 39,
+         {"4 -3.33 12 Ke6 Kb8 Kf5 Kc8 ",
+          "4 0.00 12 Kc8 "}}),
+    [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
+
+// The bench's signature: fixed-depth deepening over its position list, each position
+// on a fresh game, the nodes of every iteration summed. The build without assertions
+// affords the bench's own depth 4.
+TEST(BenchSignatureTest, DeepeningOverTheBenchPositionsCountsTheSignature) {
+#ifdef NDEBUG
+    constexpr int DEPTH = 4;
+    constexpr std::uint64_t SIGNATURE = 3797640;
+#else
+    constexpr int DEPTH = 3;
+    constexpr std::uint64_t SIGNATURE = 390565;
+#endif
+    std::uint64_t total = 0;
+    for (const BenchPosition& position : BENCH_POSITIONS) {
+        Game game;
+        game.setBoard(boardFromFen(position.fen));
+        game.getXtimer().start();
+        Node& node = game.getNode();
+        ::testing::internal::CaptureStdout();
+        for (int d = 1; d <= DEPTH; ++d) {
+            node.setLimitTime(NO_LIMIT);
+            node.alphaBetaRoot(d, -INFINITY, INFINITY);
+            total += static_cast<std::uint32_t>(node.getNodes());
+            if (node.isForced() || node.getFinalResult() != 0) break;
+        }
+        ::testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(total, SIGNATURE);
+}
+
+// A clock for the search's deadline that stands still until the watched search has
+// counted the given number of nodes, then jumps an hour on.
+const Node* watchedNode = nullptr;
+int jumpAtNodes = 0;
+std::int64_t nodeCountClock() {
+    return watchedNode != nullptr && watchedNode->getNodes() >= jumpAtNodes ? 3600000 : 0;
+}
+
+struct ClockJumpCase {
+    const char* name;
+    int jumpAt;
+    int stoppedAt;
+    std::vector<std::string> thinking;  // without the time field
+    friend void PrintTo(const ClockJumpCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClockJumpTest : public NodeSearchTest, public ::testing::WithParamInterface<ClockJumpCase> {
+  protected:
+    void TearDown() override { watchedNode = nullptr; }
+};
+
+// Below the root the clock is read only on entering a full-width node while the count
+// is a multiple of 1023; the quiescence search counts on past such multiples without a
+// check. The root reads it before every move. The count at which the search stops
+// shows where the check fell.
+TEST_P(ClockJumpTest, SearchStopsAtTheFirstTimeCheckAfterTheJump) {
+    const ClockJumpCase& c = GetParam();
+    Node& node = setUp(ISOLATED_PAWN);
+    game.getXtimer() = XTimer(&nodeCountClock);
+    game.getXtimer().start();
+    node.setLimitTime(1000);
+    jumpAtNodes = c.jumpAt;
+    watchedNode = &node;
+    EXPECT_EQ(search(node, 4), 0);
+    EXPECT_EQ(node.getNodes(), c.stoppedAt);
+    EXPECT_EQ(withoutTime(output), c.thinking);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumps, ClockJumpTest,
+    ::testing::Values(ClockJumpCase{"AtTheFirstNodeStopsAtTheFirstMultiple", 1, 1023, {}},
+                      ClockJumpCase{
+                          "PastAMultipleStopsAtTheNextOneAFullWidthNodeMeets", 1024, 10 * 1023, {}},
+                      ClockJumpCase{"WithinQuiescenceRunsStopsAtTheRootBetweenMoves",
+                                    20000,
+                                    22318,
+                                    {"4 -0.12 12668 a3 Rc8 Bf4 Re8 "}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace varnek
