@@ -78,6 +78,25 @@ TEST(CapturesGeneratorTest, EnPassantCarriesTheCapturedPawnAndItsFlag) {
     EXPECT_EQ(moves[0].getFlag(), FLAG_EN_PASSANT_CAPTURE);
 }
 
+// The piece list holds the 16 men of the start position, so the promoted queen takes
+// slot 16; its captures are listed like any other piece's.
+TEST(CapturesGeneratorTest, ListsCapturesOfAPieceInTheSpareSlots) {
+    auto board = boardFromFen("rnbqkbn1/pppppppP/7r/8/8/8/PPPPPPP1/RNBQKBNR w - -");
+    board->doMove(Move(testing::sq("h7"), testing::sq("h8"), WPAWN, FLAG_PROMOTION));
+    board->doMove(Move(testing::sq("a7"), testing::sq("a6"), BPAWN));
+    ASSERT_EQ(board->getPiecesLocator()[16], testing::sq("h8"));
+    ASSERT_EQ(board->pieceAt(testing::sq("h8")), WQUEEN);
+
+    std::vector<Move> expected;
+    for (const Move& m : generate(*board)) {
+        if (m.isCapture() || m.getFlag() == FLAG_PROMOTION) expected.push_back(m);
+    }
+    const auto captures = generateCaptures(*board);
+    EXPECT_EQ(captures, expected);
+    // The h1 rook comes first: slot 15.
+    EXPECT_EQ(texts(captures), (std::vector<std::string>{"h1h6", "h8g7", "h8h6", "h8g8"}));
+}
+
 // The capture generator must agree with the move generator filtered to captures and
 // promotions, move for move and in the same order, wherever play may lead. Random
 // games from positions rich in captures, castling, en passant and promotions.

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         PerftCase{"PromotionCapture",
                   "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
                   {41, 1373, 54007}},
+        // The en-passant capture would uncover the king on the a8-g2 diagonal; no
+        // promotion is reached at these depths.
+        PerftCase{"EnPassantOpensADiagonal", "b6k/8/8/3pP3/8/8/6K1/8 w - d6", {9, 54, 359, 3239}},
         // Queen only. Both sides promoting from the first move on.
         PerftCase{"PromotionRace", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -", {15, 210, 3253, 47828}}),
     [](const auto& test) { return std::string(test.param.name); });

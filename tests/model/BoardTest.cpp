@@ -86,6 +86,21 @@ TEST(BoardSetUpTest, RefusesPositionsBeyondTheLimits) {
         {"two black kings", [](Position& p) { p[62] = BKING; }},
         {"nine white pawns", [](Position& p) { p[62] = WPAWN; }},
         {"nine black pawns", [](Position& p) { p[62] = BPAWN; }},
+        // Each of the rows below breaks one rule alone: 32 men at most, the pawns of
+        // each colour at most 8, and one king of each colour.
+        {"two black kings within 32 men", [](Position& p) { p[38] = BKING; }},
+        {"two white kings within 32 men", [](Position& p) { p[98] = WKING; }},
+        {"nine black pawns within 32 men",
+         [](Position& p) {
+             p[27] = EMPTY;
+             p[62] = BPAWN;
+         }},
+        {"nine white pawns within 32 men",
+         [](Position& p) {
+             p[111] = EMPTY;
+             p[74] = WPAWN;
+         }},
+        {"33 men, only 25 of them without the black pawns", [](Position& p) { p[62] = WQUEEN; }},
         {"33 non-pawn pieces",
          [](Position& p) {
              for (int s = 50; s <= 69; ++s) {
@@ -246,33 +261,58 @@ TEST(MakeUnmakeTest, EnPassantSquareFollowsDoubleStepsOnly) {
     EXPECT_EQ(board.getEnPassant(), 89);
 }
 
-TEST(MakeUnmakeTest, CastlingMovesRookAndSetsFlagsUntilTakenBack) {
-    auto board = boardFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
-    EXPECT_EQ(slots(board->getPiecesLocator(), 6), (std::vector<int>{26, 30, 33, 110, 114, 117}));
+// Each castling moves its king and rook, sets the castled flag and the flag of its own
+// side of the board for the mover only, counts a king move and keeps each piece in its
+// slot; the take-back clears all of it, slots included.
+TEST(MakeUnmakeTest, EachCastlingSetsItsFlagsUntilTakenBack) {
+    struct Case {
+        const char* what;
+        bool white;
+        Move move;
+        int kingTo, rookFrom, rookTo;
+        bool isShort;
+        std::vector<int> slotsAfter;
+    };
+    const Case cases[] = {
+        {"white short", WHITE, WHITE_SHORT_CASTLING, 116, 117, 115, true,
+         {26, 30, 33, 110, 116, 115}},
+        {"white long", WHITE, WHITE_LONG_CASTLING, 112, 110, 113, false,
+         {26, 30, 33, 113, 112, 117}},
+        {"black short", BLACK, BLACK_SHORT_CASTLING, 32, 33, 31, true,
+         {26, 32, 31, 110, 114, 117}},
+        {"black long", BLACK, BLACK_LONG_CASTLING, 28, 26, 29, false,
+         {29, 28, 33, 110, 114, 117}},
+    };
+    const std::vector<int> slotsBefore = {26, 30, 33, 110, 114, 117};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto board = boardFromFen(std::string("r3k2r/8/8/8/8/8/8/R3K2R ") + (c.white ? "w" : "b") +
+                                  " KQkq -");
+        ASSERT_EQ(slots(board->getPiecesLocator(), 6), slotsBefore);
+        const BoardState before = BoardState::of(*board);
 
-    board->doMove(WHITE_SHORT_CASTLING);
-    EXPECT_EQ(board->pieceAt(116), WKING);
-    EXPECT_EQ(board->pieceAt(115), WROOK);
-    EXPECT_EQ(board->pieceAt(117), EMPTY);
-    EXPECT_TRUE(board->isCastledWhite() && board->isShortCastledWhite());
-    EXPECT_FALSE(board->isLongCastledWhite());
-    EXPECT_EQ(board->getWhiteKingMoves(), 1);
-    EXPECT_EQ(board->getWhiteKingSquare(), 116);
-    EXPECT_EQ(slots(board->getPiecesLocator(), 6), (std::vector<int>{26, 30, 33, 110, 116, 115}));
+        board->doMove(c.move);
+        EXPECT_EQ(board->pieceAt(c.kingTo), c.white ? WKING : BKING);
+        EXPECT_EQ(board->pieceAt(c.rookTo), c.white ? WROOK : BROOK);
+        EXPECT_EQ(board->pieceAt(c.rookFrom), EMPTY);
+        EXPECT_EQ(board->pieceAt(c.white ? 114 : 30), EMPTY);
+        EXPECT_EQ(c.white ? board->getWhiteKingSquare() : board->getBlackKingSquare(), c.kingTo);
+        EXPECT_EQ(board->getWhiteKingMoves(), c.white ? 1 : 0);
+        EXPECT_EQ(board->getBlackKingMoves(), c.white ? 0 : 1);
+        EXPECT_EQ(board->isCastledWhite(), c.white);
+        EXPECT_EQ(board->isShortCastledWhite(), c.white && c.isShort);
+        EXPECT_EQ(board->isLongCastledWhite(), c.white && !c.isShort);
+        EXPECT_EQ(board->isCastledBlack(), !c.white);
+        EXPECT_EQ(board->isShortCastledBlack(), !c.white && c.isShort);
+        EXPECT_EQ(board->isLongCastledBlack(), !c.white && !c.isShort);
+        EXPECT_EQ(slots(board->getPiecesLocator(), 6), c.slotsAfter);
+        EXPECT_EQ(findInconsistency(*board), "");
 
-    board->doMove(BLACK_LONG_CASTLING);
-    EXPECT_EQ(board->pieceAt(28), BKING);
-    EXPECT_EQ(board->pieceAt(29), BROOK);
-    EXPECT_TRUE(board->isCastledBlack() && board->isLongCastledBlack());
-    EXPECT_EQ(slots(board->getPiecesLocator(), 6), (std::vector<int>{29, 28, 33, 110, 116, 115}));
-
-    board->undoMove(BLACK_LONG_CASTLING);
-    board->undoMove(WHITE_SHORT_CASTLING);
-    EXPECT_EQ(slots(board->getPiecesLocator(), 6), (std::vector<int>{26, 30, 33, 110, 114, 117}));
-    EXPECT_FALSE(board->isCastledWhite() || board->isShortCastledWhite());
-    EXPECT_FALSE(board->isCastledBlack() || board->isLongCastledBlack());
-    EXPECT_EQ(board->getWhiteKingMoves(), 0);
-    EXPECT_EQ(board->getBlackKingMoves(), 0);
+        board->undoMove(c.move);
+        EXPECT_EQ(BoardState::of(*board), before);
+        EXPECT_EQ(slots(board->getPiecesLocator(), 6), slotsBefore);
+        EXPECT_EQ(findInconsistency(*board), "");
+    }
 }
 
 // Piece lists
@@ -465,6 +505,8 @@ TEST(AttackTest, QuickTestAfterAMakeAgreesWithTheCheckTest) {
         "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -",
         "3k4/3r4/8/8/8/8/3R4/3K4 w - -",
         "7k/8/8/3b4/8/8/Q7/K7 w - -",
+        // The captured pawn alone shields the king: no line runs from the square left.
+        "b6k/8/8/3pP3/8/8/6K1/8 w - d6",
     };
     MoveArray moves;
     for (const char* fen : positions) {
@@ -660,18 +702,35 @@ TEST(PhaseTest, SumWalksEverySlotOfThePieceList) {
 
 // Evaluation by phase
 
+// Each row's position tells the two evaluations apart.
 TEST(EvalTest, EndgameEvaluationExactlyInTheEndgamePhase) {
-    auto board = boardFromFen("4k3/8/8/8/8/8/4P3/R3K3 w - -");
-    Evaluator evaluator(*board);
-    const int normal = evaluator.normalEvaluation();
-    const int end = evaluator.endEvaluation();
-    ASSERT_NE(normal, end);            // the position tells the two apart
-    EXPECT_EQ(board->eval(), normal);  // opening by ply count
-    board->setMoveNumber(24);
-    EXPECT_EQ(board->eval(), end);  // little material
-    board->setMoveNumber(0);
-    board->setEndGame(true);
-    EXPECT_EQ(board->eval(), end);  // the latch
+    struct Case {
+        const char* what;
+        const char* fen;
+        int ply;
+        bool latch;
+        int phase;
+    };
+    const char* little = "4k3/8/8/8/8/8/4P3/R3K3 w - -";
+    const Case cases[] = {
+        {"opening by ply count", little, 0, false, PHASE_OPENING},
+        {"little material", little, 24, false, PHASE_ENDGAME},
+        {"the latch", little, 0, true, PHASE_ENDGAME},
+        {"middle game: 2265 in pieces", "r2qk3/8/8/8/8/8/4P3/R3KB2 w - -", 24, false,
+         PHASE_MIDDLE_GAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto board = boardFromFen(c.fen);
+        board->setMoveNumber(c.ply);
+        board->setEndGame(c.latch);
+        ASSERT_EQ(board->phaseGame(), c.phase);
+        Evaluator evaluator(*board);
+        const int normal = evaluator.normalEvaluation();
+        const int end = evaluator.endEvaluation();
+        ASSERT_NE(normal, end);
+        EXPECT_EQ(board->eval(), c.phase == PHASE_ENDGAME ? end : normal);
+    }
 }
 
 // Dump

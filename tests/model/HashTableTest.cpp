@@ -319,5 +319,38 @@ TEST(TranspositionStoreTest, BoundsAreClampedToTheWindowInTheStoreItself) {
     EXPECT_NE(table.getPosition(2), nullptr);
 }
 
+// A bound on the window's edge still holds: an upper bound equal to alpha and a lower
+// bound equal to beta are hits; one step inside the window they are not.
+TEST(TranspositionStoreTest, BoundsOnTheEdgeOfTheWindowHold) {
+    struct Case {
+        const char* what;
+        int flag;
+        int value;
+        bool hit;
+        int valueAfter;
+    };
+    constexpr int alpha = -40, beta = 60;
+    const Case cases[] = {
+        {"exact at alpha", HASH_EXACT, alpha, true, alpha},
+        {"exact at beta", HASH_EXACT, beta, true, beta},
+        {"upper bound at alpha", HASH_ALPHA, alpha, true, alpha},
+        {"upper bound above alpha", HASH_ALPHA, alpha + 1, false, 0},
+        {"upper bound at beta", HASH_ALPHA, beta, false, 0},
+        {"lower bound at beta", HASH_BETA, beta, true, beta},
+        {"lower bound below beta", HASH_BETA, beta - 1, false, 0},
+        {"lower bound at alpha", HASH_BETA, alpha, false, 0},
+    };
+    Board board;
+    HashTable& table = board.getHashTable();
+    for (const Case& c : cases) {
+        table.storePosition(3, c.value, std::nullopt, c.flag);
+        StoredPosition* entry = table.getPosition(3, alpha, beta);
+        ASSERT_EQ(entry != nullptr, c.hit) << c.what;
+        if (entry != nullptr) {
+            EXPECT_EQ(entry->getValue(), c.valueAfter) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnek

@@ -448,6 +448,9 @@ constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 constexpr const char* KIWIPETE =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 constexpr const char* ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
+// Taking d5 en passant would open the a8-g2 diagonal onto the king: 8 king moves
+// and e6 are legal, exd6 is not.
+constexpr const char* EN_PASSANT_DIAGONAL = "b6k/8/8/3pP3/8/8/6K1/8 w - d6 0 1";
 
 INSTANTIATE_TEST_SUITE_P(Published, NodePerftTest,
                          ::testing::Values(PerftCase{"StartDepth1", START, 1, 20},
@@ -456,6 +459,10 @@ INSTANTIATE_TEST_SUITE_P(Published, NodePerftTest,
                                            PerftCase{"KiwipeteDepth2", KIWIPETE, 2, 2039},
                                            PerftCase{"KiwipeteDepth3", KIWIPETE, 3, 97862},
                                            PerftCase{"EndgameDepth4", ENDGAME, 4, 43238},
+                                           PerftCase{"EnPassantDiagonalDepth1",
+                                                     EN_PASSANT_DIAGONAL, 1, 9},
+                                           PerftCase{"EnPassantDiagonalDepth3",
+                                                     EN_PASSANT_DIAGONAL, 3, 359},
                                            PerftCase{"DepthZeroCountsNothing", START, 0, 0}),
                          [](const auto& param) { return std::string(param.param.name); });
 

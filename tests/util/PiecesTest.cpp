@@ -184,27 +184,33 @@ TEST(PiecesTest, EachKindTestHoldsForExactlyItsTwoCodes) {
     EXPECT_FALSE(Pieces::isKing(EMPTY));
 }
 
+// Every attacker against every victim, each in both colours, so all four colour pairs
+// (own men included) read the same value; a king or a code that names no piece gives 0.
 TEST(PiecesTest, CaptureValuesByKindWhateverTheColours) {
-    struct Case {
-        int moving, captured, value;
+    // clang-format off
+    constexpr int byKind[6][6] = {
+        //  P    N    B    R    Q   K     <- captured; moving piece by row
+        {   1,  44,  45,  47,  50,  0},  // pawn
+        {  -2,   1,   2,  43,  49,  0},  // knight
+        {  -4,  -1,   1,  42,  48,  0},  // bishop
+        {  -6,  -3,  -5,   1,  46,  0},  // rook
+        { -10,  -9,  -8,  -7,   1,  0},  // queen
+        {   0,   0,   0,   0,   0,  0},  // king
     };
-    const Case cases[] = {
-        {WPAWN, BQUEEN, 50},    {BPAWN, WKNIGHT, 44}, {WPAWN, BPAWN, 1},    {WKNIGHT, BBISHOP, 2},
-        {BBISHOP, WKNIGHT, -1}, {WBISHOP, BROOK, 42}, {BROOK, WKNIGHT, -3}, {WROOK, BBISHOP, -5},
-        {BROOK, WQUEEN, 46},    {WQUEEN, BPAWN, -10}, {BQUEEN, WROOK, -7},  {WQUEEN, BQUEEN, 1},
-        {WKING, BQUEEN, 0},     {BKING, WPAWN, 0},    {WQUEEN, BKING, 0},   {WPAWN, EMPTY, 0},
-        {WPAWN, OUT, 0},        {EMPTY, BPAWN, 0},    {-1, BQUEEN, 0},      {WPAWN, 1000, 0},
-        {OUT, OUT, 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Pieces::calculateCaptureValue(c.moving, c.captured), c.value)
-            << c.moving << " takes " << c.captured;
-        // Swapping both colours changes nothing.
-        if (c.moving >= 1 && c.moving <= 12 && c.captured >= 1 && c.captured <= 12) {
-            const int moving = c.moving % 2 ? c.moving + 1 : c.moving - 1;
-            const int captured = c.captured % 2 ? c.captured + 1 : c.captured - 1;
-            EXPECT_EQ(Pieces::calculateCaptureValue(moving, captured), c.value);
+    // clang-format on
+    for (int moving = WPAWN; moving <= BKING; ++moving) {
+        for (int captured = WPAWN; captured <= BKING; ++captured) {
+            EXPECT_EQ(Pieces::calculateCaptureValue(moving, captured),
+                      byKind[(moving - 1) / 2][(captured - 1) / 2])
+                << moving << " takes " << captured;
         }
+    }
+    for (const int none : {OUT, EMPTY, -1, 14, 1000}) {
+        for (int piece = WPAWN; piece <= BKING; ++piece) {
+            EXPECT_EQ(Pieces::calculateCaptureValue(piece, none), 0) << piece << " takes " << none;
+            EXPECT_EQ(Pieces::calculateCaptureValue(none, piece), 0) << none << " takes " << piece;
+        }
+        EXPECT_EQ(Pieces::calculateCaptureValue(none, none), 0) << none;
     }
 }
 
