@@ -70,7 +70,7 @@ missing=()
 for tool in setarch timeout; do command -v "$tool" >/dev/null || missing+=("$tool"); done
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "${CI:-}" = true ]; then
-    die "not installed: ${missing[*]} (.ci/run installs xboard, xvfb and fairymax)"
+    die "not installed: ${missing[*]} (scripts/test.sh installs xboard, xvfb and fairymax as root)"
   fi
   echo "xboard match: skipped, not installed: ${missing[*]} (apt-get install xboard xvfb fairymax)"
   exit $SKIP

@@ -242,10 +242,10 @@ std::int64_t Game::clockTime(int movesPerControl, std::int64_t baseTime, std::in
     return baseTime * (made / movesPerControl + 1) - timeUsed;
 }
 
-std::int64_t Game::clockReserve(int movesPerControl, int whiteMoves, bool engineWhite) {
+std::int64_t Game::clockDrift(int movesPerControl, int whiteMoves, bool engineWhite) {
     const int made = ownMovesMade(whiteMoves, engineWhite);
     const int madeInPeriod = movesPerControl > 0 ? made % movesPerControl : made;
-    return RESERVE_FOR_LAST_MOVE + RESERVE_PER_MOVE_MADE * madeInPeriod;
+    return DRIFT_FOR_LAST_MOVE + DRIFT_PER_MOVE_MADE * madeInPeriod;
 }
 
 std::int64_t Game::limitForMove(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
@@ -253,11 +253,13 @@ std::int64_t Game::limitForMove(int movesPerControl, std::int64_t baseTime, std:
     const std::int64_t planned =
         allocateTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite);
     if (movesLeftInPeriod(movesPerControl, whiteMoves, engineWhite) > 1) return planned;
-    // The last move of a period is allocated all that is left on the clock. The
-    // interface's clock also counts what the stopwatch cannot see, so that much stays.
-    return std::min(planned, clockTime(movesPerControl, baseTime, timeUsed, whiteMoves,
-                                       engineWhite) -
-                                 clockReserve(movesPerControl, whiteMoves, engineWhite));
+    // The last move of a period is allocated all that is left on the clock. Beyond the
+    // drift, the search stops only at a time check that falls after its limit, and the
+    // rest of the root move under way runs on: it can overrun the limit by as much as
+    // the limit itself, so the last move takes half of what the drift leaves.
+    const std::int64_t clock =
+        clockTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite);
+    return std::min(planned, (clock - clockDrift(movesPerControl, whiteMoves, engineWhite)) / 2);
 }
 
 std::int64_t Game::allocateTime() {

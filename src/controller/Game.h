@@ -90,18 +90,18 @@ class Game {
     // What the interface's clock holds for the engine, by the engine's own count.
     static std::int64_t clockTime(int movesPerControl, std::int64_t baseTime,
                                   std::int64_t timeUsed, int whiteMoves, bool engineWhite = true);
-    // The search's limit for one move: the allocation, except that the last move of a
-    // period (the one the allocation gives all that is left) leaves clockReserve on
-    // the clock.
+    // The search's limit for one move: the allocation, except on the last move of a
+    // period (the one the allocation gives all that is left), which takes half of what
+    // the clock holds beyond clockDrift.
     static std::int64_t limitForMove(int movesPerControl, std::int64_t baseTime,
                                      std::int64_t timeUsed, int whiteMoves,
                                      bool engineWhite = true);
-    // What the interface's clock counts beyond the stopwatch by a period's last move:
-    // per move the pipes and the scheduling around reading the opponent's move and
-    // writing the reply, and on the last move the overrun of the search's time checks.
-    static std::int64_t clockReserve(int movesPerControl, int whiteMoves, bool engineWhite);
-    static constexpr std::int64_t RESERVE_FOR_LAST_MOVE = 50;
-    static constexpr std::int64_t RESERVE_PER_MOVE_MADE = 4;
+    // What the interface's clock may have counted beyond the stopwatch by a period's
+    // last move: for each move of the period the pipes and the scheduling around reading
+    // the opponent's move and writing the reply, and some more for the last move itself.
+    static std::int64_t clockDrift(int movesPerControl, int whiteMoves, bool engineWhite);
+    static constexpr std::int64_t DRIFT_FOR_LAST_MOVE = 50;
+    static constexpr std::int64_t DRIFT_PER_MOVE_MADE = 2;
 
     // The description of an error and of every error nested in it, one line each,
     // innermost last.
