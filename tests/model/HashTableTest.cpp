@@ -170,6 +170,17 @@ TEST(PositionKeyTest, TakeBackGivesBackTheKeyBeforeTheMake) {
     EXPECT_EQ(table.boardKey(), start);
 }
 
+// A take-back with no make of its own has no key to give back: Debug builds stop on it,
+// other builds leave the key as it is.
+TEST(PositionKeyTest, TakeBackWithoutAMakeIsCaught) {
+    auto board = boardFromFen("4k3/8/8/8/8/8/8/4K2R w K -");
+    HashTable& table = board->getHashTable();
+    const std::int64_t start = table.boardKey();
+    EXPECT_DEBUG_DEATH(table.takeBackBoardKey(mv(117, 105, WROOK)),
+                       "take-back without a matching make");
+    EXPECT_EQ(table.boardKey(), start);
+}
+
 // Real-game list
 
 TEST(RealGameListTest, FiftyOneStoresFillTheListAndLaterOnesAreKept) {

@@ -34,6 +34,8 @@ class NodeProbe {
     static int quies(Node& node, int alpha, int beta, int ply) {
         return node.quies(alpha, beta, 0, ply);
     }
+    // What a search leaves in the counter.
+    static void setNodes(Node& node, int nodes) { node.nodes = nodes; }
 };
 
 namespace {
@@ -471,6 +473,24 @@ TEST_F(NodeSearchTest, PerftAddsToTheCounter) {
     node.perft(2);
     node.perft(1);
     EXPECT_EQ(node.getNodes(), 420);
+}
+
+TEST(PerftCountTest, CountsPastTwoToTheThirtyFirstThroughToThePrintedLine) {
+    Game game;
+    NodeProbe::setNodes(game.getNode(), std::numeric_limits<std::int32_t>::max() - 9);
+    testing::internal::CaptureStdout();
+    game.perft(1);
+    game.perft(1);
+    const auto printed = lines(testing::internal::GetCapturedStdout());
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_EQ(printed[0].rfind("Perft at 1 Nodes = 2147483658 in ", 0), 0u) << printed[0];
+    EXPECT_EQ(printed[2].rfind("Perft at 1 Nodes = 2147483678 in ", 0), 0u) << printed[2];
+    for (const std::string& rate : {printed[1], printed[3]}) {
+        EXPECT_EQ(rate.find('-'), std::string::npos) << rate;
+    }
+    EXPECT_EQ(game.getNode().getPathCount(), 2147483678);
+    // The 32-bit counter wraps as it always has.
+    EXPECT_EQ(game.getNode().getNodes(), static_cast<int>(2147483678u));
 }
 
 // ------------------------------------------------------------------ pinned results
