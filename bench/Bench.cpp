@@ -3,6 +3,9 @@
 //   varnek-bench search [DEPTH]      fixed-depth deepening over a fixed position list;
 //                                    the total node count is the signature, then the
 //                                    rate and the heap allocations per search node
+//   varnek-bench deadline [MS...]    deepening over the same list, stopped by the hard
+//                                    deadline alone at each of the given milliseconds:
+//                                    how far past it each search returned
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "BenchPositions.h"
@@ -152,10 +156,60 @@ int search(int depth) {
     return 0;
 }
 
+std::int64_t nowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Deepens with no limit but the hard deadline, as a turn does when its time check falls
+// late, and measures from the stopwatch's start to the return of the stopped search.
+int deadline(const std::vector<std::int64_t>& deadlines) {
+    std::int64_t worst = 0;
+    const char* worstName = "";
+    std::int64_t worstDeadline = 0;
+    for (const std::int64_t limit : deadlines) {
+        std::printf("deadline %4lld ms:", static_cast<long long>(limit));
+        for (const BenchPosition& position : BENCH_POSITIONS) {
+            Game game;
+            game.setBoard(boardFromFen(position.fen));
+            Node& node = game.getNode();
+            LineCounter counter;
+            std::streambuf* console = std::cout.rdbuf(&counter);
+            const std::int64_t begin = nowMicros();
+            game.getXtimer().start();
+            node.setHardDeadline(limit);
+            for (int d = 1; d <= MAX_SEARCH_DEPTH; ++d) {
+                node.setLimitTime(std::numeric_limits<std::int64_t>::max());
+                node.alphaBetaRoot(d, -INFINITY, INFINITY);
+                if (node.isStopped() || node.isForced() || node.getFinalResult() != 0) break;
+            }
+            const std::int64_t elapsed = nowMicros() - begin;
+            std::cout.rdbuf(console);
+            if (!node.isStopped()) {
+                std::printf(" %s done", position.name);
+                continue;
+            }
+            const std::int64_t over = elapsed - limit * 1000;
+            std::printf(" %+lld", static_cast<long long>(over));
+            if (over > worst) {
+                worst = over;
+                worstName = position.name;
+                worstDeadline = limit;
+            }
+        }
+        std::printf(" us\n");
+    }
+    std::printf("Largest overrun past the hard deadline: %lld us (%s, %lld ms)\n",
+                static_cast<long long>(worst), worstName, static_cast<long long>(worstDeadline));
+    std::fflush(stdout);
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: varnek-bench perft DEPTH [FEN]\n"
-                 "       varnek-bench search [DEPTH]\n");
+                 "       varnek-bench search [DEPTH]\n"
+                 "       varnek-bench deadline [MS...]\n");
     return 2;
 }
 
@@ -172,6 +226,12 @@ int main(int argc, char** argv) {
         }
         if (command == "search" && argc <= 3) {
             return search(argc == 3 ? parseDepth(argv[2]) : DEFAULT_SEARCH_DEPTH);
+        }
+        if (command == "deadline") {
+            std::vector<std::int64_t> deadlines;
+            for (int i = 2; i < argc; ++i) deadlines.push_back(parseDepth(argv[i]));
+            if (deadlines.empty()) deadlines = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+            return deadline(deadlines);
         }
         return usage();
     } catch (const std::exception& error) {

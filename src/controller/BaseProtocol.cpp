@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <istream>
 #include <memory>
+#include <utility>
 
 #include "controller/Game.h"
 #include "controller/XTimer.h"
@@ -84,7 +85,12 @@ void BaseProtocol::go() {
     game.doMove();
 }
 
+std::optional<std::int64_t> BaseProtocol::takeInterfaceClock() {
+    return std::exchange(interfaceClock, std::nullopt);
+}
+
 void BaseProtocol::newGame() {
+    interfaceClock.reset();
     auto fresh = std::make_unique<Board>(INIT_POSICION);
     fresh->setPlayWhite(true);
     game.newGame(std::move(fresh));

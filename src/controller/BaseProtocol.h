@@ -59,6 +59,11 @@ class BaseProtocol {
     void setNumMovesPerGame(int n) { numMovesPerGame = n; }
     std::int64_t getTimeForGame() const { return timeForGame; }
     void setTimeForGame(std::int64_t t) { timeForGame = t; }
+    // What the interface last said its clock holds for the engine, in milliseconds
+    // ("time"), when that came since the last call: each value is handed over once.
+    // "new" forgets it.
+    std::optional<std::int64_t> takeInterfaceClock();
+    void setInterfaceClock(std::int64_t millis) { interfaceClock = millis; }
 
   private:
     // The generated legal move with the request's from and to squares, or none.
@@ -72,6 +77,7 @@ class BaseProtocol {
     Game& game;
     int numMovesPerGame = 0;
     std::int64_t timeForGame = DEFAULT_TIME_FOR_GAME;
+    std::optional<std::int64_t> interfaceClock;
 };
 
 }  // namespace varnek

@@ -202,6 +202,9 @@ void Game::newGame(std::unique_ptr<Board> newBoard) {
     onBook = true;
     isEndGame = false;
     lastMove.reset();
+    clockLag = 0;
+    ownMovesAtClockLag = 0;
+    clockKnown = false;
     // The book reads the new game's ply counter and position.
     if (book) book->setBoard(*board);
 }
@@ -242,30 +245,50 @@ std::int64_t Game::clockTime(int movesPerControl, std::int64_t baseTime, std::in
     return baseTime * (made / movesPerControl + 1) - timeUsed;
 }
 
-std::int64_t Game::clockDrift(int movesPerControl, int whiteMoves, bool engineWhite) {
-    const int made = ownMovesMade(whiteMoves, engineWhite);
-    const int madeInPeriod = movesPerControl > 0 ? made % movesPerControl : made;
-    return DRIFT_FOR_LAST_MOVE + DRIFT_PER_MOVE_MADE * madeInPeriod;
+std::int64_t Game::clockDrift(int movesUnmeasured) {
+    return DRIFT_FOR_LAST_MOVE + DRIFT_PER_MOVE_MADE * std::max(0, movesUnmeasured);
 }
 
-std::int64_t Game::limitForMove(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
-                                int whiteMoves, bool engineWhite) {
-    const std::int64_t planned =
-        allocateTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite);
-    if (movesLeftInPeriod(movesPerControl, whiteMoves, engineWhite) > 1) return planned;
+std::int64_t Game::limitForClock(int movesPerControl, std::int64_t clock, int whiteMoves,
+                                 bool engineWhite, int movesUnmeasured) {
+    const std::int64_t movesLeft = movesLeftInPeriod(movesPerControl, whiteMoves, engineWhite);
+    const std::int64_t planned = clock / movesLeft;
+    if (movesLeft > 1) return planned;
     // The last move of a period is allocated all that is left on the clock. Beyond the
     // drift, the search stops only at a time check that falls after its limit, and the
     // rest of the root move under way runs on: it can overrun the limit by as much as
     // the limit itself, so the last move takes half of what the drift leaves.
-    const std::int64_t clock =
-        clockTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite);
-    return std::min(planned, (clock - clockDrift(movesPerControl, whiteMoves, engineWhite)) / 2);
+    return std::min(planned, (clock - clockDrift(movesUnmeasured)) / 2);
+}
+
+std::int64_t Game::limitForMove(int movesPerControl, std::int64_t baseTime, std::int64_t timeUsed,
+                                int whiteMoves, bool engineWhite) {
+    return limitForClock(movesPerControl,
+                         clockTime(movesPerControl, baseTime, timeUsed, whiteMoves, engineWhite),
+                         whiteMoves, engineWhite, ownMovesMade(whiteMoves, engineWhite));
+}
+
+std::int64_t Game::hardDeadline(std::int64_t clock) {
+    if (clock <= 0) return NO_DEADLINE;
+    return std::max(clock - HARD_STOP_MARGIN, clock / 2);
 }
 
 std::int64_t Game::allocateTime() {
     const int movesPerControl = xboard ? xboard->getNumMovesPerGame() : 0;
-    return limitForMove(movesPerControl, getLimitTime(), xtimer->getTimeTranscurred(), moveNumber,
-                        varnekPlaysWhite_);
+    const std::int64_t ownClock = clockTime(movesPerControl, getLimitTime(),
+                                            xtimer->getTimeTranscurred(), moveNumber,
+                                            varnekPlaysWhite_);
+    const int made = ownMovesMade(moveNumber, varnekPlaysWhite_);
+    // The interface's clock caps the engine's own count: it also counts what passes
+    // outside the stopwatch (the pipes, its own animation of the opponent's move).
+    if (const auto told = xboard ? xboard->takeInterfaceClock() : std::nullopt) {
+        clockLag = std::min<std::int64_t>(0, *told - ownClock);
+        ownMovesAtClockLag = made;
+        clockKnown = true;
+    }
+    turnClock = ownClock + clockLag;
+    return limitForClock(movesPerControl, turnClock, moveNumber, varnekPlaysWhite_,
+                         clockKnown ? made - ownMovesAtClockLag : made);
 }
 
 std::optional<Move> Game::calculateMove(std::int64_t limit) {
@@ -277,14 +300,18 @@ std::optional<Move> Game::calculateMove(std::int64_t limit) {
     }
     node->setInitValue(history->getValue());
     lineHandedOver = false;
+    // Whatever the limit, the search stops at once short of the clock's end.
+    node->setHardDeadline(hardDeadline(turnClock));
     for (int depth = 1; depth <= MAX_SEARCH_DEPTH; ++depth) {
-        // The first iteration always runs to its end, so the turn has a move of this
-        // position whatever the clock says.
+        // The first iteration runs to its end but for the hard deadline, so the turn has
+        // a move of this position whatever the limit says.
         const bool first = depth == 1;
         if (!first && xtimer->getPartialTime() >= limit) break;
         node->setPreviousHistory(history);
         node->setLimitTime(first ? std::numeric_limits<std::int64_t>::max() : limit);
         node->alphaBetaRoot(depth, -INFINITY, INFINITY);
+        // Stopped short: only root moves whose search ended before the stop were taken.
+        if (node->isStopped()) break;
         if (node->isForced()) break;
         if (node->getFinalResult() != 0) break;
         if (history->getValue() > MATE_SEEN) {
@@ -295,8 +322,8 @@ std::optional<Move> Game::calculateMove(std::int64_t limit) {
         }
     }
     if (lineHandedOver && history->size() > 0) return history->get(history->size() - 1);
-    // No root move of this turn was accepted (every one scored -INFINITY): the line
-    // still belongs to an earlier position.
+    // No root move of this turn was accepted (every one scored -INFINITY, or the hard
+    // deadline came first): the line still belongs to an earlier position.
     return firstLegalMove([](const Move&) { return true; });
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <iosfwd>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,18 +91,29 @@ class Game {
     // What the interface's clock holds for the engine, by the engine's own count.
     static std::int64_t clockTime(int movesPerControl, std::int64_t baseTime,
                                   std::int64_t timeUsed, int whiteMoves, bool engineWhite = true);
-    // The search's limit for one move: the allocation, except on the last move of a
-    // period (the one the allocation gives all that is left), which takes half of what
-    // the clock holds beyond clockDrift.
+    // The search's limit for one move on a clock of the given milliseconds: the clock
+    // divided by the moves left in the period, except on the period's last move (the
+    // one the division gives all that is left), which takes half of what the clock holds
+    // beyond clockDrift of the moves made since the clock was last known.
+    static std::int64_t limitForClock(int movesPerControl, std::int64_t clock, int whiteMoves,
+                                      bool engineWhite, int movesUnmeasured);
+    // The same on the engine's own count of its clock, never corrected all game.
     static std::int64_t limitForMove(int movesPerControl, std::int64_t baseTime,
                                      std::int64_t timeUsed, int whiteMoves,
                                      bool engineWhite = true);
-    // What the interface's clock may have counted beyond the stopwatch by a period's
-    // last move: for each move of the period the pipes and the scheduling around reading
-    // the opponent's move and writing the reply, and some more for the last move itself.
-    static std::int64_t clockDrift(int movesPerControl, int whiteMoves, bool engineWhite);
+    // What the interface may count beyond the stopwatch by the end of this move: for
+    // each move made since the clock was last known, the pipes and the scheduling around
+    // reading the opponent's move and writing the reply, and some more for this move.
+    static std::int64_t clockDrift(int movesUnmeasured);
     static constexpr std::int64_t DRIFT_FOR_LAST_MOVE = 50;
     static constexpr std::int64_t DRIFT_PER_MOVE_MADE = 2;
+    // The time since the start of the turn at which the search stops at once, on a
+    // clock of the given milliseconds: what the clock holds less HARD_STOP_MARGIN for
+    // what follows the stop (unwinding the search, the move line, the interface reading
+    // it), but never less than half the clock. None on a clock already run out.
+    static std::int64_t hardDeadline(std::int64_t clock);
+    static constexpr std::int64_t HARD_STOP_MARGIN = 40;
+    static constexpr std::int64_t NO_DEADLINE = std::numeric_limits<std::int64_t>::max();
 
     // The description of an error and of every error nested in it, one line each,
     // innermost last.
@@ -145,6 +157,14 @@ class Game {
     // Set whenever the search hands over a line; tells the deepening driver whether
     // the game's line belongs to the position of this turn.
     bool lineHandedOver = false;
+    // How far the interface's clock lay below the engine's own count when it last told
+    // it (0 or less): the engine's count is corrected by it until the next "time" or
+    // "new". Since when, in the engine's own moves made, and whether it ever told.
+    std::int64_t clockLag = 0;
+    int ownMovesAtClockLag = 0;
+    bool clockKnown = false;
+    // The clock of the current turn, as the allocation took it.
+    std::int64_t turnClock = 0;
 };
 
 }  // namespace varnek

@@ -100,12 +100,19 @@ void XboardProtocol::applyLevel(const std::string& moves, const std::string& bas
     setTimeForGame(*time);
 }
 
+void XboardProtocol::applyTime(const std::string& centiseconds) {
+    const auto value = parseInt(centiseconds, false);
+    if (!value) return;
+    setInterfaceClock(std::int64_t{*value} * 10);
+}
+
 std::string XboardProtocol::nextCommand() {
     const auto line = input.readLine();
     if (!line) throw std::runtime_error("end of standard input");
     const std::vector<std::string> words = splitWords(*line);
     command = words.empty() ? std::string() : words[0];
     if (command == "level" && words.size() >= 3) applyLevel(words[1], words[2]);
+    if (command == "time" && words.size() >= 2) applyTime(words[1]);
     move_ = command.empty() ? std::nullopt : translateToMove(command);
     return move_ ? "move" : command;
 }

@@ -23,7 +23,7 @@ class XboardProtocol : public BaseProtocol {
     void processNextCommand();
     // Reads one line and returns the word to dispatch on: "move" when the first word
     // is a legal move of the side to move, otherwise the first word itself (the
-    // empty word for a line without any). "level" is applied here.
+    // empty word for a line without any). "level" and "time" are applied here.
     std::string nextCommand();
     std::optional<Move> getNextMove() const { return move_; }
 
@@ -34,6 +34,9 @@ class XboardProtocol : public BaseProtocol {
     // Applies "level MOVES BASE ...": BASE in minutes or as minutes:seconds. A line
     // whose two fields do not both read as numbers leaves the time control as it was.
     void applyLevel(const std::string& moves, const std::string& base);
+    // Applies "time N": N centiseconds on the engine's own clock. Anything but a
+    // whole number from 0 up leaves the last value as it was.
+    void applyTime(const std::string& centiseconds);
 
     std::optional<Move> move_;
     std::string command;

@@ -44,7 +44,21 @@ Node::Node(Game& g, Board& b)
 
 Node::~Node() = default;
 
-bool Node::isTimeUp() const { return game->getXtimer().getPartialTime() >= limitTime; }
+// One reading of the clock serves both deadlines.
+bool Node::isTimeUp() {
+    const std::int64_t elapsed = game->getXtimer().getPartialTime();
+    if (elapsed >= hardDeadline) stopped = true;
+    return stopped || elapsed >= limitTime;
+}
+
+bool Node::hardStop() {
+    if (stopped) return true;
+    if (--hardCheckCountdown > 0) return false;
+    hardCheckCountdown = HARD_CHECK_NODES;
+    if (hardDeadline == std::numeric_limits<std::int64_t>::max()) return false;
+    stopped = game->getXtimer().getPartialTime() >= hardDeadline;
+    return stopped;
+}
 
 // Right after doMove(m); moverWasInCheck is the check test of the position m was made in.
 bool Node::moveNotLegal(int enPassant, const Move& m, bool moverWasInCheck) {
@@ -79,6 +93,8 @@ int Node::alphaBetaRoot(int depth, int alpha, int beta) {
     nodes = 0;
     forced = false;
     timeExtension = true;
+    stopped = false;
+    hardCheckCountdown = HARD_CHECK_NODES;
     depth = std::clamp(depth, 0, MAX_SEARCH_DEPTH);
     rootDepth = depth;
 
@@ -104,6 +120,8 @@ int Node::alphaBetaRoot(int depth, int alpha, int beta) {
         const int s = -alphaBeta(depth - 1, -beta, -alpha, 1);
         board->undoMove(m);
         board->setEnPassant(enPassant);
+        // The move's score came from a search cut short: nothing of it is taken.
+        if (stopped) return 0;
         lastLegal = i;
         currentIsBest = false;
 
@@ -152,6 +170,10 @@ int Node::alphaBetaRoot(int depth, int alpha, int beta) {
 
 int Node::alphaBeta(int depth, int alpha, int beta, int ply) {
     Line& current = plyLines[ply];
+    if (hardStop()) {
+        current.size = 0;
+        return 0;
+    }
     if (nodes % 1023 == 0 && isTimeUp()) {
         current.size = 0;
         return 0;
@@ -190,6 +212,10 @@ int Node::alphaBeta(int depth, int alpha, int beta, int ply) {
         }
         board->undoMove(m);
         board->setEnPassant(enPassant);
+        if (stopped) {
+            current.size = 0;
+            return 0;
+        }
 
         if (s >= beta) {
             extend(current, childLine, m);
@@ -213,6 +239,7 @@ int Node::alphaBeta(int depth, int alpha, int beta, int ply) {
 }
 
 int Node::quies(int alpha, int beta, int depth, int ply) {
+    if (hardStop()) return 0;
     const bool inCheck = board->isInCheck(board->isPlayWhite());
     if (ply < QUIESCENCE_PLY_LIMIT && inCheck) return alphaBeta(1, alpha, beta, ply);
     const int e = board->eval();
@@ -235,6 +262,7 @@ int Node::quies(int alpha, int beta, int depth, int ply) {
         const int s = -quies(-beta, -best, depth - 1, ply + 1);
         board->undoMove(m);
         board->setEnPassant(enPassant);
+        if (stopped) return 0;
         if (s >= beta) return beta;
         legalFound = true;
         if (s > best) best = s;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,11 @@ inline constexpr int MAX_SEARCH_DEPTH = 60;
 // so no path goes more than 46 plies past the limit; the quiescence search stands
 // pat at the last ply, which only a set-up with more men than play allows can reach.
 inline constexpr int MAX_PLY = QUIESCENCE_PLY_LIMIT + 48;
+
+// Nodes of any kind (full-width, check search, quiescence) between two readings of the
+// clock for the hard deadline: a few microseconds of search, a small cost beside the
+// node's own work.
+inline constexpr int HARD_CHECK_NODES = 256;
 
 static_assert(MAX_SEARCH_DEPTH < QUIESCENCE_PLY_LIMIT);
 // An accepted line holds at most one move per ply of the root depth, and the game may
@@ -74,6 +80,14 @@ class Node {
     std::int64_t getLimitTime() const { return limitTime; }
     // Deadline in milliseconds of the game's stopwatch (time since the turn began).
     void setLimitTime(std::int64_t limit) { limitTime = limit; }
+    // A second deadline on the same stopwatch, past the limit, that the search must
+    // never overrun: it reads the clock every HARD_CHECK_NODES nodes of any kind and,
+    // once the deadline is reached, stops at once at every depth. The root search then
+    // returns 0 without taking the move under way; isStopped tells until the next root
+    // search. The largest value means none.
+    void setHardDeadline(std::int64_t deadline) { hardDeadline = deadline; }
+    std::int64_t getHardDeadline() const { return hardDeadline; }
+    bool isStopped() const { return stopped; }
     void setGame(Game& g) { game = &g; }
     int getFinalResult() const { return finalResult; }
     Board& getBoard() const { return *board; }
@@ -98,7 +112,10 @@ class Node {
     int alphaBeta(int depth, int alpha, int beta, int ply);
     bool moveNotLegal(int enPassant, const Move& m, bool moverWasInCheck);
     void perftAt(int depth, int ply, std::int64_t& paths);
-    bool isTimeUp() const;
+    bool isTimeUp();
+    // Counts a node; every HARD_CHECK_NODES of them reads the clock for the hard
+    // deadline. True once the search is stopped.
+    bool hardStop();
 
     // Lazy move ordering: bring the move to search at position start there by one exchange.
     static Move bestMove(MoveArray& moves, int count, int start);
@@ -121,6 +138,9 @@ class Node {
     bool timeExtension = true;
     std::optional<Move> rootMove;
     int initValue = 0;
+    std::int64_t hardDeadline = std::numeric_limits<std::int64_t>::max();
+    bool stopped = false;
+    int hardCheckCountdown = 0;
 
     // Per-ply buffers, indexed by plies from the root: the move array of the node at
     // that ply, the line it leaves for its parent and its best line so far.

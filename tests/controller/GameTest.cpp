@@ -108,7 +108,8 @@ TEST(AllocateTimeTest, OnlyThePeriodsLastMoveKeepsAReserveOnTheClock) {
         std::int64_t limit;
     };
     // A period's last move takes half of what the clock holds beyond 50 ms and 2 ms for
-    // each move made before it in the period.
+    // each move made before it in the game: the engine's count and the interface's clock
+    // part over the whole game, not over one period.
     const LimitCase cases[] = {
         {0, 180000, 0, 0, true, 4500},  // far from the end: the allocation
         {40, 300000, 30000, 10, true, 9000},
@@ -117,12 +118,12 @@ TEST(AllocateTimeTest, OnlyThePeriodsLastMoveKeepsAReserveOnTheClock) {
         {40, 20000, 19500, 40, false, 186},   // the same for Black's 40th move
         {40, 20000, 19900, 39, true, -14},    // (100 - 128) / 2: the first iteration only
         {40, 20000, 20000, 40, true, 500},    // a new period: 20000 / 40
-        {40, 20000, 39800, 79, true, 36},     // the second period's last: (200 - 128) / 2
-        {40, 20000, 39800, 80, false, 36},
+        {40, 20000, 39500, 79, true, 146},    // the second period's last: (500 - 208) / 2
+        {40, 20000, 39500, 80, false, 146},
         {0, 180000, 100000, 109, true, 39866},  // divisor 1: (80000 - (50 + 2 * 109)) / 2
         {0, 40000, 0, 149, true, 19826},        // (40000 - (50 + 2 * 149)) / 2
         {0, 40000, 0, 150, true, 1000},         // past the table: 40 moves, the allocation
-        {1, 5000, 12000, 3, true, 3975},        // every move ends a period of one
+        {1, 5000, 12000, 3, true, 3972},        // every move ends a period of one
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Game::limitForMove(c.movesPerControl, c.base, c.used, c.whiteMoves,
