@@ -6,7 +6,8 @@
 # a game (an illegal move, a time loss, a false claim, a line xboard reads as a
 # resignation), crashes, writes an error or ends early, or when the match does not
 # finish; otherwise it prints a one-line summary, and under a control of moves per
-# session also the search depth of the last five moves of every period.
+# session also the search depth of the last five moves of every period and the least
+# time left on the engine's clock (and on its copy's) right after a period's last move.
 #
 # Usage: scripts/xboard-match.sh ENGINE ENGINE_DIR [options]
 #   ENGINE        the built engine
@@ -23,12 +24,13 @@
 # Exit status: 0 passed, 1 failed, 77 skipped (xboard, Xvfb or fairymax is not installed
 # and CI is not "true"; in CI a missing tool is a failure).
 #
-# The engine keeps no clock but its own stopwatch and ignores xboard's "time" command;
-# on the last move of a period it leaves a reserve on the clock for what xboard counts
-# beyond the stopwatch. Against itself both sides answer from their books in no time,
-# and xboard reads such an answer only after animating the move before it, charging
-# the animation (about 80 ms a move) to the side that answered: a match against itself
-# runs with animation off, so that the clocks count what the engines spend.
+# The engine counts its own stopwatch, capped by xboard's "time", and stops its search
+# short of that clock's end; on the last move of a period it leaves a reserve on the
+# clock for what xboard counts beyond the stopwatch. Against itself both sides answer
+# from their books in no time, and xboard reads such an answer only after animating the
+# move before it, charging the animation (about 80 ms a move) to the side that answered:
+# a match against itself runs with animation off, so that the clocks count what the
+# engines spend.
 set -uo pipefail
 
 SKIP=77
@@ -286,14 +288,41 @@ fi
 
 # Under moves per session: the depth of each of the last five moves of every period, the
 # deepest thinking line before the move ("b": none, a book move; "m": a mate seen).
+# Also the least time left on each side's clock right after the last move of a period,
+# with the game and the move: xboard tells an engine its own clock ("time N", in
+# centiseconds) before each move it sends to it and before "go", so the first "time"
+# after the side's k-th move, k a multiple of the moves per session, holds what was left
+# plus the new period's base time (the copy's base divided by its odds, as xboard does).
+# A game that ends on a period's last move sends no such "time" and counts for nothing.
 if [ -n "$mps" ] && [ -f "$log" ]; then
-  awk -v mps="$mps" -v self="$self" '
+  awk -v mps="$mps" -v self="$self" -v tc="$tc" -v q="'" '
+    BEGIN {
+      n = split(tc, part, ":")
+      base["first"] = 1000 * (n > 1 ? 60 * part[1] + part[2] : 60 * part[1])
+      base["second"] = int(base["first"] / (self == "" ? 1 : self))
+      game = 0; pending = 0
+    }
+    function least(tag, who) {
+      if (!(tag in low)) return who ": none"
+      return who ": " low[tag] " ms (game " lowGame[tag] ", move " lowMove[tag] ")"
+    }
     match($0, /^[0-9]+ [<>](first |second): /) {
       tag = substr($0, RSTART, RLENGTH); sub(/^[0-9]+ /, "", tag)
       dir = substr(tag, 1, 1); tag = substr(tag, 2); sub(/ *: $/, "", tag)
       line = substr($0, RLENGTH + 1)
       if (dir == ">") {
-        if (line == "new") { moves[tag] = 0; depth[tag] = 0; mate[tag] = 0 }
+        if (line == "new") {
+          moves[tag] = 0; depth[tag] = 0; mate[tag] = 0; delete ended[tag]
+          # xboard may reset an engine more than once before a game: a game starts at
+          # the first move after the last reset of the first engine.
+          if (tag == "first") pending = 1
+        } else if (line ~ /^time -?[0-9]+$/ && (tag in ended)) {
+          left = 10 * substr(line, 6) - base[tag]
+          if (!(tag in low) || left < low[tag]) {
+            low[tag] = left; lowGame[tag] = endGame[tag]; lowMove[tag] = ended[tag]
+          }
+          delete ended[tag]
+        }
         next
       }
       if (line ~ /^[0-9]+ -?[0-9]+\.[0-9][0-9] [0-9]+ -?[0-9]+ /) {
@@ -301,18 +330,23 @@ if [ -n "$mps" ] && [ -f "$log" ]; then
       } else if (line ~ /^Varnek info: mate in /) {
         mate[tag] = 1
       } else if (line ~ /^move /) {
+        if (pending) { game++; pending = 0 }
         k = ++moves[tag]
         if ((k - 1) % mps + 1 > mps - 5) {
           text = depth[tag] == 0 ? "b" : depth[tag]
           if (mate[tag]) text = text "m"
           list[tag] = list[tag] " " k ":" text
         }
+        if (k % mps == 0) { ended[tag] = k; endGame[tag] = game }
         depth[tag] = 0; mate[tag] = 0
       }
     }
     END {
       print "xboard match: depth of the last five moves of each period, White:" list["first"]
       if (self != "") print "xboard match: the same for the copy as Black:" list["second"]
+      text = "xboard match: " least("first", "least left on White" q "s clock after a period" q "s last move")
+      if (self != "") text = text "; " least("second", "on the copy" q "s as Black")
+      print text
     }' "$log"
 fi
 
