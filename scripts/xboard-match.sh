@@ -289,11 +289,12 @@ fi
 # Under moves per session: the depth of each of the last five moves of every period, the
 # deepest thinking line before the move ("b": none, a book move; "m": a mate seen).
 # Also the least time left on each side's clock right after the last move of a period,
-# with the game and the move: xboard tells an engine its own clock ("time N", in
-# centiseconds) before each move it sends to it and before "go", so the first "time"
-# after the side's k-th move, k a multiple of the moves per session, holds what was left
-# plus the new period's base time (the copy's base divided by its odds, as xboard does).
-# A game that ends on a period's last move sends no such "time" and counts for nothing.
+# with the game and the side's move count: xboard tells an engine its own clock ("time
+# N", in centiseconds) before each move it sends to it and before "go". Without an
+# increment that clock only grows when a new period begins, so a "time" above the one
+# before it holds what was left plus the new period's base time (the copy's base
+# divided by its odds, as xboard does). A game that ends on a period's last move sends
+# no such "time" and counts for nothing.
 if [ -n "$mps" ] && [ -f "$log" ]; then
   awk -v mps="$mps" -v self="$self" -v tc="$tc" -v q="'" '
     BEGIN {
@@ -312,16 +313,19 @@ if [ -n "$mps" ] && [ -f "$log" ]; then
       line = substr($0, RLENGTH + 1)
       if (dir == ">") {
         if (line == "new") {
-          moves[tag] = 0; depth[tag] = 0; mate[tag] = 0; delete ended[tag]
+          moves[tag] = 0; depth[tag] = 0; mate[tag] = 0; delete clock[tag]
           # xboard may reset an engine more than once before a game: a game starts at
           # the first move after the last reset of the first engine.
           if (tag == "first") pending = 1
-        } else if (line ~ /^time -?[0-9]+$/ && (tag in ended)) {
-          left = 10 * substr(line, 6) - base[tag]
-          if (!(tag in low) || left < low[tag]) {
-            low[tag] = left; lowGame[tag] = endGame[tag]; lowMove[tag] = ended[tag]
+        } else if (line ~ /^time -?[0-9]+$/) {
+          now = substr(line, 6) + 0
+          if ((tag in clock) && now > clock[tag]) {
+            left = 10 * now - base[tag]
+            if (!(tag in low) || left < low[tag]) {
+              low[tag] = left; lowGame[tag] = game; lowMove[tag] = moves[tag]
+            }
           }
-          delete ended[tag]
+          clock[tag] = now
         }
         next
       }
@@ -337,7 +341,6 @@ if [ -n "$mps" ] && [ -f "$log" ]; then
           if (mate[tag]) text = text "m"
           list[tag] = list[tag] " " k ":" text
         }
-        if (k % mps == 0) { ended[tag] = k; endGame[tag] = game }
         depth[tag] = 0; mate[tag] = 0
       }
     }

@@ -302,6 +302,8 @@ std::optional<Move> Game::calculateMove(std::int64_t limit) {
     lineHandedOver = false;
     // Whatever the limit, the search stops at once short of the clock's end.
     node->setHardDeadline(hardDeadline(turnClock));
+    // The line of the last iteration of this turn that ran to its end.
+    std::shared_ptr<Variation> completedLine;
     for (int depth = 1; depth <= MAX_SEARCH_DEPTH; ++depth) {
         // The first iteration runs to its end but for the hard deadline, so the turn has
         // a move of this position whatever the limit says.
@@ -310,8 +312,17 @@ std::optional<Move> Game::calculateMove(std::int64_t limit) {
         node->setPreviousHistory(history);
         node->setLimitTime(first ? std::numeric_limits<std::int64_t>::max() : limit);
         node->alphaBetaRoot(depth, -INFINITY, INFINITY);
-        // Stopped short: only root moves whose search ended before the stop were taken.
-        if (node->isStopped()) break;
+        if (node->isStopped()) {
+            // The iteration under way is dropped, and the move is the best of the last
+            // one that ran to its end; stopped within the first, the move is the best
+            // of the root moves whose search had ended.
+            if (completedLine) {
+                history = completedLine;
+                board->setHistory(completedLine);
+            }
+            break;
+        }
+        if (lineHandedOver) completedLine = history;
         if (node->isForced()) break;
         if (node->getFinalResult() != 0) break;
         if (history->getValue() > MATE_SEEN) {

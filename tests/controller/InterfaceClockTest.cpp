@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../e2e/Harness.h"
@@ -96,46 +97,72 @@ std::vector<std::string> thinkingLines(const std::vector<std::string>& lines) {
     return found;
 }
 
-TEST(InterfaceClockTest, TheHardDeadlineStopsASearchWhoseTimeCheckFallsLate) {
-    // In this middle game the fourth iteration passes 50000 evaluations where no check
-    // of the limit falls: the limit alone stops it only at 73564. The hard deadline stops
-    // it within one check interval, and the move played is the root move of the last
-    // line the search accepted, whose own search had ended (here the best move of the
-    // third iteration, searched first in the fourth).
-    ScratchDir dir;
-    Game game;
-    game.setBoard(boardFromFen("r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 0 10"));
-    jumped = false;
-    jumpAtNodes = 50000;
-    watchedGame = &game;
-    game.getXtimer() = XTimer(&jumpingClock);
-    const auto run = runScript(game, "level 40 5 0\ngo\n");
-    watchedGame = nullptr;
+struct StopCase {
+    const char* name;
+    int jumpAt;
+    int stoppedDepth;
+    const char* dropped;  // the root move of the last line of the stopped iteration
+};
 
-    const Node& node = game.getNode();
-    EXPECT_TRUE(node.isStopped());
-    EXPECT_GE(node.getNodes(), jumpAtNodes);
-    EXPECT_LE(node.getNodes(), jumpAtNodes + HARD_CHECK_NODES);
-    const auto thinking = thinkingLines(run.out);
-    ASSERT_FALSE(thinking.empty());
-    const auto moves = linesStartingWith(run.out, "move ");
-    ASSERT_EQ(moves.size(), 1u);
-    ASSERT_TRUE(game.getLastMove());
-    // The thinking line's text ends with the root move first: "D S T N move ...".
-    const std::string last = thinking.back();
+// The first word of a thinking line ("D S T N line"), its depth, and its root move.
+std::pair<int, std::string> depthAndRootMove(const std::string& line) {
     std::vector<std::string> words;
-    for (std::size_t i = 0, j; i < last.size(); i = j + 1) {
-        j = last.find(' ', i);
-        if (j == std::string::npos) j = last.size();
-        if (j > i) words.push_back(last.substr(i, j - i));
+    for (std::size_t i = 0, j; i < line.size(); i = j + 1) {
+        j = line.find(' ', i);
+        if (j == std::string::npos) j = line.size();
+        if (j > i) words.push_back(line.substr(i, j - i));
     }
-    ASSERT_GE(words.size(), 5u);
-    EXPECT_EQ(words[0], "4");
-    EXPECT_EQ(game.getGameString(), "1. " + words[4] + " ");
-    // The move was played on the board, White's, and the game goes on from it.
-    EXPECT_TRUE(game.getLastMove()->isWhite());
-    EXPECT_EQ(game.getBoard().getMoveNumber(), 1);
-    EXPECT_FALSE(game.getBoard().isPlayWhite());
+    if (words.size() < 5) return {0, ""};
+    return {std::stoi(words[0]), words[4]};
+}
+
+// In this middle game the fourth iteration passes 50000 evaluations where no check of
+// the limit falls: the limit alone stops it only at 73564. The hard deadline stops
+// the search within one check interval, at every depth, and the iteration under way is
+// dropped: the move played is the best of the last iteration that ran to its end, even
+// where the stopped one had already taken another root move (g3 at depth 2).
+TEST(InterfaceClockTest, TheHardDeadlineStopsASearchWhoseTimeCheckFallsLate) {
+    const StopCase cases[] = {
+        {"inside the fourth iteration", 50000, 4, "Bf4"},
+        {"after a new root move of the second", 500, 2, "g3"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        Game game;
+        game.setBoard(
+            boardFromFen("r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 0 10"));
+        jumped = false;
+        jumpAtNodes = c.jumpAt;
+        watchedGame = &game;
+        game.getXtimer() = XTimer(&jumpingClock);
+        const auto run = runScript(game, "level 40 5 0\ngo\n");
+        watchedGame = nullptr;
+
+        const Node& node = game.getNode();
+        EXPECT_TRUE(node.isStopped()) << c.name;
+        EXPECT_EQ(node.getRootDepth(), c.stoppedDepth) << c.name;
+        EXPECT_GE(node.getNodes(), c.jumpAt) << c.name;
+        EXPECT_LE(node.getNodes(), c.jumpAt + HARD_CHECK_NODES) << c.name;
+        std::string completedBest;
+        std::string stoppedLast;
+        for (const auto& line : thinkingLines(run.out)) {
+            const auto [depth, root] = depthAndRootMove(line);
+            if (depth == c.stoppedDepth - 1) completedBest = root;
+            if (depth == c.stoppedDepth) stoppedLast = root;
+        }
+        EXPECT_EQ(stoppedLast, c.dropped) << c.name;
+        ASSERT_FALSE(completedBest.empty()) << c.name;
+        ASSERT_EQ(linesStartingWith(run.out, "move ").size(), 1u) << c.name;
+        // The move was played on the board, and the game's line is the one it came from.
+        EXPECT_EQ(game.getGameString(), "1. " + completedBest + " ") << c.name;
+        ASSERT_TRUE(game.getLastMove());
+        EXPECT_TRUE(game.getLastMove()->isWhite());
+        EXPECT_FALSE(game.getBoard().isPlayWhite());
+        const auto& line = game.getHistory();
+        ASSERT_GT(line->size(), 0);
+        EXPECT_EQ(line->get(line->size() - 1), *game.getLastMove()) << c.name;
+        EXPECT_EQ(game.getBoard().getHistory(), line) << c.name;
+    }
 }
 
 }  // namespace
