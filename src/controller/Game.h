@@ -110,9 +110,10 @@ class Game {
     // The time since the start of the turn at which the search stops at once, on a
     // clock of the given milliseconds: what the clock holds less HARD_STOP_MARGIN for
     // what follows the stop (unwinding the search, the move line, the interface reading
-    // it), but never less than half the clock. None on a clock already run out.
+    // it: under xboard on a loaded machine up to some 60 ms past the deadline), but never
+    // less than half the clock. None on a clock already run out.
     static std::int64_t hardDeadline(std::int64_t clock);
-    static constexpr std::int64_t HARD_STOP_MARGIN = 40;
+    static constexpr std::int64_t HARD_STOP_MARGIN = 100;
     static constexpr std::int64_t NO_DEADLINE = std::numeric_limits<std::int64_t>::max();
 
     // The description of an error and of every error nested in it, one line each,

@@ -30,24 +30,27 @@ constexpr const char* FEW_MOVES = "4k3/8/8/8/8/8/4P3/4K3";
 struct ClockCase {
     const char* name;
     const char* lines;  // between "level 40 0:02 0" and "go"
-    std::int64_t limit;
+    std::int64_t limit;  // -1: not checked
     std::int64_t hardDeadline;
 };
 
 // 40 moves in 2 s, the engine White on its first move: 2000 / 40 = 50 ms, and the hard
-// deadline 40 ms short of the clock. A "time" below the engine's own count lowers both.
+// deadline 100 ms short of the clock. A "time" below the engine's own count lowers both.
 TEST(InterfaceClockTest, TimeCapsTheClockOfTheNextMove) {
     const ClockCase cases[] = {
-        {"no time", "", 50, 1960},
-        {"time below the count", "time 100\notim 5\n", 25, 960},
-        {"time above the count", "time 300\n", 50, 1960},
-        {"the last time holds", "time 300\ntime 100\n", 25, 960},
-        {"negative", "time -100\n", 50, 1960},
-        {"not a number", "time 1e3\ntime 12.5\ntime\n", 50, 1960},
-        {"too large", "time 99999999999\n", 50, 1960},
-        {"a malformed time after a good one", "time 100\ntime x\n", 25, 960},
-        {"forgotten at new", "time 100\nnew\nlevel 40 0:02 0\n", 50, 1960},
-        {"otim alone", "otim 100\n", 50, 1960},
+        {"no time", "", 50, 1900},
+        {"time below the count", "time 100\notim 5\n", 25, 900},
+        {"time above the count", "time 300\n", 50, 1900},
+        {"the last time holds", "time 300\ntime 100\n", 25, 900},
+        {"negative", "time -100\n", 50, 1900},
+        {"not a number", "time 1e3\ntime 12.5\ntime\n", 50, 1900},
+        {"too large", "time 99999999999\n", 50, 1900},
+        {"a malformed time after a good one", "time 100\ntime x\n", 25, 900},
+        {"forgotten at new", "time 100\nnew\nlevel 40 0:02 0\n", 50, 1900},
+        {"otim alone", "otim 100\n", 50, 1900},
+        // 150 ms: the hard deadline keeps half the clock, and the limit of 3 ms lets no
+        // second iteration start (the limit is not checked).
+        {"a small clock", "time 15\n", -1, 75},
     };
     for (const auto& c : cases) {
         ScratchDir dir;  // no book here: every turn searches
@@ -56,7 +59,7 @@ TEST(InterfaceClockTest, TimeCapsTheClockOfTheNextMove) {
         game.getXtimer() = XTimer(&tickingClock);
         const auto run = runScript(game, std::string("level 40 0:02 0\n") + c.lines + "go\n");
         EXPECT_EQ(linesStartingWith(run.out, "move ").size(), 1u) << c.name;
-        EXPECT_EQ(game.getNode().getLimitTime(), c.limit) << c.name;
+        if (c.limit >= 0) EXPECT_EQ(game.getNode().getLimitTime(), c.limit) << c.name;
         EXPECT_EQ(game.getNode().getHardDeadline(), c.hardDeadline) << c.name;
         EXPECT_FALSE(game.getNode().isStopped()) << c.name;
         // "time" and "otim" get no reply.
@@ -75,7 +78,7 @@ TEST(InterfaceClockTest, TheLagOfTheLastTimeCarriesToLaterMoves) {
     runScript(game, "level 40 0:02 0\ntime 100\ngo\ne8d8\n");
     ASSERT_EQ(game.getBoard().getMoveNumber(), 3);
     const std::int64_t hard = game.getNode().getHardDeadline();
-    EXPECT_LT(hard, 960);
+    EXPECT_LT(hard, 900);
     EXPECT_GT(hard, 0);
 }
 
