@@ -59,7 +59,9 @@ TEST(InterfaceClockTest, TimeCapsTheClockOfTheNextMove) {
         game.getXtimer() = XTimer(&tickingClock);
         const auto run = runScript(game, std::string("level 40 0:02 0\n") + c.lines + "go\n");
         EXPECT_EQ(linesStartingWith(run.out, "move ").size(), 1u) << c.name;
-        if (c.limit >= 0) EXPECT_EQ(game.getNode().getLimitTime(), c.limit) << c.name;
+        if (c.limit >= 0) {
+            EXPECT_EQ(game.getNode().getLimitTime(), c.limit) << c.name;
+        }
         EXPECT_EQ(game.getNode().getHardDeadline(), c.hardDeadline) << c.name;
         EXPECT_FALSE(game.getNode().isStopped()) << c.name;
         // "time" and "otim" get no reply.
