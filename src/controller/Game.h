@@ -97,7 +97,8 @@ class Game {
     // beyond clockDrift of the moves made since the clock was last known.
     static std::int64_t limitForClock(int movesPerControl, std::int64_t clock, int whiteMoves,
                                       bool engineWhite, int movesUnmeasured);
-    // The same on the engine's own count of its clock, never corrected all game.
+    // The same on the engine's own count alone, the drift counted over every move the
+    // engine has made in the game.
     static std::int64_t limitForMove(int movesPerControl, std::int64_t baseTime,
                                      std::int64_t timeUsed, int whiteMoves,
                                      bool engineWhite = true);
