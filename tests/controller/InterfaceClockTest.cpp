@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +71,7 @@ TEST(InterfaceClockTest, TimeCapsTheClockOfTheNextMove) {
 
 TEST(InterfaceClockTest, TheLagOfTheLastTimeCarriesToLaterMoves) {
     // Told 1000 ms where its own count said 2000, the engine takes its clock as 1000 ms
-    // short on its next move too, though no "time" came before it; "new" then forgets it.
+    // short on its next move too, though no "time" came before it.
     ScratchDir dir;
     tickNow = 0;
     Game game(fromPlacement(FEW_MOVES), true);
