@@ -4,7 +4,6 @@
 #include <exception>
 #include <iosfwd>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,7 +114,6 @@ class Game {
     // less than half the clock. None on a clock already run out.
     static std::int64_t hardDeadline(std::int64_t clock);
     static constexpr std::int64_t HARD_STOP_MARGIN = 100;
-    static constexpr std::int64_t NO_DEADLINE = std::numeric_limits<std::int64_t>::max();
 
     // The description of an error and of every error nested in it, one line each,
     // innermost last.

@@ -55,7 +55,7 @@ bool Node::hardStop() {
     if (stopped) return true;
     if (--hardCheckCountdown > 0) return false;
     hardCheckCountdown = HARD_CHECK_NODES;
-    if (hardDeadline == std::numeric_limits<std::int64_t>::max()) return false;
+    if (hardDeadline == NO_DEADLINE) return false;
     stopped = game->getXtimer().getPartialTime() >= hardDeadline;
     return stopped;
 }

@@ -38,6 +38,9 @@ inline constexpr int MAX_PLY = QUIESCENCE_PLY_LIMIT + 48;
 // node's own work.
 inline constexpr int HARD_CHECK_NODES = 256;
 
+// The hard deadline that means none.
+inline constexpr std::int64_t NO_DEADLINE = std::numeric_limits<std::int64_t>::max();
+
 static_assert(MAX_SEARCH_DEPTH < QUIESCENCE_PLY_LIMIT);
 // An accepted line holds at most one move per ply of the root depth, and the game may
 // append one forced move to it.
@@ -84,7 +87,7 @@ class Node {
     // never overrun: it reads the clock every HARD_CHECK_NODES nodes of any kind and,
     // once the deadline is reached, stops at once at every depth. The root search then
     // returns 0 without taking the move under way; isStopped tells until the next root
-    // search. The largest value means none.
+    // search. NO_DEADLINE means none.
     void setHardDeadline(std::int64_t deadline) { hardDeadline = deadline; }
     std::int64_t getHardDeadline() const { return hardDeadline; }
     bool isStopped() const { return stopped; }
@@ -138,7 +141,7 @@ class Node {
     bool timeExtension = true;
     std::optional<Move> rootMove;
     int initValue = 0;
-    std::int64_t hardDeadline = std::numeric_limits<std::int64_t>::max();
+    std::int64_t hardDeadline = NO_DEADLINE;
     bool stopped = false;
     int hardCheckCountdown = 0;
 
